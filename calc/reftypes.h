@@ -1,0 +1,255 @@
+// Chart vocabulary: points, signs, codes, aspect kinds, glyph code points,
+// the packed angle/time encodings and the angle helpers. Pure and stateless.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zyn {
+
+// The chart works in extended precision (80-bit on x86 Linux).
+using Extended = long double;
+using Radians = Extended;
+using Degrees = Extended;    // decimal degrees
+using PackedDM = Extended;   // D.MM: degrees, two digits of arc minutes (51.30 is 51°30')
+using PackedDMS = Extended;  // D.MMSS: degrees, minutes, seconds (51.3015 is 51°30'15")
+using PackedHM = Extended;   // H.MM: hours, two digits of minutes (14.45 is 14 h 45 min)
+using PackedDate = Extended; // YYYY.MMDD (1900.0101 is 1 January 1900)
+using ArcMinutes = int;      // 21600 to the circle
+using GlyphCode = char16_t;  // code point in the symbol font "ZYN Sans Serif"
+
+inline constexpr ArcMinutes kArcMinutesPerCircle = 21600;
+inline constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+inline constexpr Extended kTwoPi = 2 * kPi;
+// The program's degree factor. Deliberately not pi/180: stored positions and
+// tests rely on this value, and RadToDeg divides by it so a round trip is exact.
+inline constexpr Extended kDegreeFactor = 0.0174532925L;
+
+// ---- Chart points ---------------------------------------------------------
+
+// Point ordinal 0..15.
+enum class TPlanet : std::uint8_t {
+    plSun,
+    plMoon,
+    plMercury,
+    plVenus,
+    plMars,
+    plJupiter,
+    plSaturn,
+    plUranus,
+    plNeptune,
+    plPluto,
+    plNorthNode,
+    plSouthNode,
+    plAsc,
+    plMc,
+    plDsc,
+    plIc,
+};
+inline constexpr int kPointCount = 16;
+
+constexpr int Ordinal(TPlanet p) { return static_cast<int>(p); }
+// Ordinal 0..15 to point; nothing outside that range.
+constexpr std::optional<TPlanet> PlanetFromOrdinal(int ordinal) {
+    if (ordinal < 0 || ordinal >= kPointCount) return std::nullopt;
+    return static_cast<TPlanet>(ordinal);
+}
+
+// Point number 1..16 (ordinal + 1): aspect records and orb tables (1..14),
+// English names, glyph lookup. A distinct type so it never mixes with ordinals.
+struct PointNumber {
+    int value = 0;
+    friend constexpr bool operator==(PointNumber, PointNumber) = default;
+};
+constexpr PointNumber NumberOf(TPlanet p) { return PointNumber{Ordinal(p) + 1}; }
+constexpr std::optional<TPlanet> PlanetOf(PointNumber n) { return PlanetFromOrdinal(n.value - 1); }
+// Only points 1..14 (Sun to Midheaven) take part in aspects.
+inline constexpr int kAspectPointCount = 14;
+
+// Position slot 1..18 of a chart's position array: 1..11 ephemeris bodies
+// (Sun to North Node), 12 South Node, 13..18 cusps 10, 11, 12, 1, 2, 3.
+struct PositionSlot {
+    int value = 0;
+    friend constexpr bool operator==(PositionSlot, PositionSlot) = default;
+};
+inline constexpr int kPositionSlotCount = 18;
+// The slot that holds a point; Descendant and Imum Coeli have none.
+constexpr std::optional<PositionSlot> SlotOf(TPlanet p) {
+    const int o = Ordinal(p);
+    if (o <= Ordinal(TPlanet::plSouthNode)) return PositionSlot{o + 1};
+    if (p == TPlanet::plMc) return PositionSlot{13};
+    if (p == TPlanet::plAsc) return PositionSlot{16};
+    return std::nullopt;
+}
+
+// Set of points as a 16-bit mask, bit n for ordinal n.
+class TPlanetSet {
+public:
+    constexpr TPlanetSet() = default;
+    constexpr TPlanetSet(std::initializer_list<TPlanet> points) {
+        for (TPlanet p : points) insert(p);
+    }
+    static constexpr TPlanetSet FromMask(std::uint16_t mask) {
+        TPlanetSet s;
+        s.mask_ = mask;
+        return s;
+    }
+    static constexpr TPlanetSet All() { return FromMask(0xFFFF); }
+
+    constexpr std::uint16_t Mask() const { return mask_; }
+    constexpr bool Contains(TPlanet p) const { return (mask_ & Bit(p)) != 0; }
+    constexpr bool Empty() const { return mask_ == 0; }
+    constexpr int Count() const {
+        int n = 0;
+        for (std::uint16_t m = mask_; m != 0; m = static_cast<std::uint16_t>(m & (m - 1))) ++n;
+        return n;
+    }
+    constexpr TPlanetSet& insert(TPlanet p) {
+        mask_ = static_cast<std::uint16_t>(mask_ | Bit(p));
+        return *this;
+    }
+    constexpr TPlanetSet& erase(TPlanet p) {
+        mask_ = static_cast<std::uint16_t>(mask_ & ~Bit(p));
+        return *this;
+    }
+    friend constexpr TPlanetSet operator|(TPlanetSet a, TPlanetSet b) {
+        return FromMask(static_cast<std::uint16_t>(a.mask_ | b.mask_));
+    }
+    friend constexpr TPlanetSet operator&(TPlanetSet a, TPlanetSet b) {
+        return FromMask(static_cast<std::uint16_t>(a.mask_ & b.mask_));
+    }
+    friend constexpr TPlanetSet operator-(TPlanetSet a, TPlanetSet b) {
+        return FromMask(static_cast<std::uint16_t>(a.mask_ & ~b.mask_));
+    }
+    friend constexpr bool operator==(TPlanetSet, TPlanetSet) = default;
+
+private:
+    static constexpr std::uint16_t Bit(TPlanet p) {
+        return static_cast<std::uint16_t>(1u << Ordinal(p));
+    }
+    std::uint16_t mask_ = 0;
+};
+
+// ---- Signs ----------------------------------------------------------------
+
+enum class TSign : std::uint8_t {
+    siAries,
+    siTaurus,
+    siGemini,
+    siCancer,
+    siLeo,
+    siVirgo,
+    siLibra,
+    siScorpio,
+    siSagittarius,
+    siCapricorn,
+    siAquarius,
+    siPisces,
+};
+inline constexpr int kSignCount = 12;
+constexpr int Ordinal(TSign s) { return static_cast<int>(s); }
+// Any integer, taken modulo 12.
+constexpr TSign SignFromOrdinal(int ordinal) {
+    return static_cast<TSign>(((ordinal % kSignCount) + kSignCount) % kSignCount);
+}
+
+// ---- Codes, names, rulers, glyphs ---------------------------------------
+
+// Two-letter point code ("SU" .. "IC").
+std::string_view PointCode(TPlanet p);
+// The point of a two-letter code; "DR" and anything unknown give nothing
+// ("DR" is resolved by the chart to its ruler's code before any lookup).
+std::optional<TPlanet> PointOfCode(std::string_view code);
+// Two-letter sign code ("AR" .. "PI").
+std::string_view SignCode(TSign s);
+// The sign of a two-letter code; anything else gives nothing.
+std::optional<TSign> SignOfCode(std::string_view code);
+inline constexpr std::string_view kInvalidSignCode = "XX";
+inline constexpr std::string_view kDescendantRulerCode = "DR";
+// The sign's ruler: the only sign-to-planet mapping of the chart.
+TPlanet RulerOf(TSign s);
+
+// The program's fixed English label for point numbers 1..16 (spellings as
+// stored in the texts: "Murcury", "Decendant"); empty for any other number.
+std::string_view EnglishPointName(PointNumber n);
+
+GlyphCode PointGlyph(TPlanet p);
+GlyphCode SignGlyph(TSign s);
+inline constexpr GlyphCode kRetrogradeGlyph = 0xB6;
+
+// ---- Point classes (harmony of a conjunction) -----------------------------
+
+enum class PointClass { Harmonious, Tense, None };
+PointClass ClassOf(TPlanet p);
+
+// ---- Aspect kinds ---------------------------------------------------------
+
+// Kind = separation / 15°, 0..12. Kinds 1, 5, 7, 11 are not aspects.
+using AspectKind = int;
+inline constexpr int kAspectKindCount = 13;
+inline constexpr AspectKind kConjunction = 0;
+inline constexpr AspectKind kQuincunx = 10;
+inline constexpr AspectKind kOpposition = 12;
+
+constexpr bool IsValidKind(AspectKind k) { return k >= 0 && k < kAspectKindCount; }
+constexpr bool IsAspect(AspectKind k) { return IsValidKind(k) && k != 1 && k != 5 && k != 7 && k != 11; }
+// Orb tables are indexed by slot = kind + 1 (1..13).
+constexpr int AspectSlot(AspectKind k) { return k + 1; }
+constexpr Degrees AspectAngle(AspectKind k) { return static_cast<Degrees>(15 * k); }
+// English name ("conjunction" ..); empty for non-aspect kinds.
+std::string_view AspectName(AspectKind k);
+// Glyph code point; "#" for the non-aspect kinds.
+GlyphCode AspectGlyph(AspectKind k);
+
+enum class Harmony : char { Plus = '+', Minus = '-', Unknown = 'U' };
+// Harmony of an aspect kind. A conjunction has none of its own (it goes by the
+// points' classes) and non-aspects have none: both give Unknown here.
+Harmony KindHarmonyWithinChart(AspectKind k);
+// Between two charts the quincunx counts as tense.
+Harmony KindHarmonyBetweenCharts(AspectKind k);
+
+// ---- Houses ---------------------------------------------------------------
+
+// Cusps indexed 0..13: entry 0 repeats cusp 12, entry 13 repeats cusp 1.
+inline constexpr int kHouseCount = 12;
+inline constexpr int kCuspArraySize = 14;
+
+// ---- Packed encodings and angle helpers ------------------------------------
+
+// Int and Trunc round toward zero; Frac is x − Int(x).
+Extended Int(Extended x);
+Extended Frac(Extended x);
+
+Extended SexaToDec(Extended x); // H.MM or D.MM to decimal
+Extended DecToSexa(Extended x); // decimal to H.MM or D.MM
+Degrees DmsToDec(PackedDMS x);  // D.MMSS to decimal degrees
+PackedDMS DecToDms(Degrees x);  // decimal to D.MMSS, seconds truncated
+Radians DegToRad(Degrees x);
+Degrees RadToDeg(Radians x);
+Extended SafeTan(Radians x); // 0 where the division fails
+int Sign(Extended x);        // 1, 0 or −1
+Radians AngleOf(Extended x, Extended y);
+Radians ArcSin(Extended x); // pi/2 where the quotient fails (x = ±1 or |x| > 1)
+Radians ArcCos(Extended x);
+Radians WrapOnce(Radians x);
+Radians Wrap2Pi(Radians x);
+Radians ModPi(Radians x);
+Radians EclipticFromRA(Radians rightAscension, Radians obliquity);
+
+// Sign of a position in D.MM and the degrees within it (D.MM, 0 ≤ d < 30).
+struct SignDegree {
+    TSign sign;
+    PackedDM degree;
+};
+SignDegree SignAndDegree(PackedDM position);
+// Sign of an ecliptic longitude in decimal degrees (30° belongs to Taurus).
+TSign SignOfLongitude(Degrees longitude);
+
+std::string TwoDigits(int n);
+// The one text form of a position or orb: hundredths truncated, "%4.2f".
+std::string DegreeText(Extended x);
+
+} // namespace zyn

@@ -1,0 +1,68 @@
+// Time and calendar: from a local birth date and clock time to universal time,
+// Julian day, centuries since 1900, obliquity and the local sidereal angle.
+#pragma once
+
+#include "calc/reftypes.h"
+
+namespace zyn {
+
+inline constexpr PackedDate kDefaultBirthDate = 1900.0101L;
+// Default first Gregorian date of a chart (not 1582.1015): the atlas sets the
+// real one per place.
+inline constexpr PackedDate kDefaultGregorianStart = 1522.0101L;
+inline constexpr Extended kDaysPerCentury = 36525.0L;
+inline constexpr Extended kSiderealRate = 1.0L + 0.0027379092933115244L;
+inline constexpr Radians kSiderealAngleAt1900 = 1.74846L;
+inline constexpr Radians kObliquityAt1900 = 0.40932L;
+inline constexpr Radians kObliquityPerCentury = 0.00022714L;
+
+struct DateParts {
+    int year = 1900;
+    int month = 1;
+    int day = 1;
+    friend constexpr bool operator==(const DateParts&, const DateParts&) = default;
+};
+
+// YYYY.MMDD to year, month, day. Impossible months or days pass through.
+DateParts UnpackDate(PackedDate date);
+// Julian calendar when the date lies before the place's first Gregorian date.
+bool IsJulianDate(PackedDate date, PackedDate gregorianStart);
+// Julian day at 0h UT of the date plus `day`'s fraction (day is a real).
+Extended JulianDay(int year, int month, bool gregorian, Extended day);
+// Days from 1900-01-01 0h UT to 0h UT of the date; equals JulianDay − 2415020.5
+// for every date from 1000 to 2199 in either calendar.
+long DayNumber1900(int day, int month, int year, bool julian);
+
+// The chart's birth data as its properties hold them.
+struct TimeInputs {
+    PackedDate birthDate = kDefaultBirthDate;
+    PackedHM birthTime = 0;  // 0..24
+    PackedHM zoneTime = 0;   // −12..12, positive west: hours added to standard time for UT
+    PackedHM summerTime = 0; // −12..12, subtracted
+    PackedDMS longitude = 0; // −180..180, positive west
+    PackedDMS latitude = 0;  // −90..90, positive north
+    PackedDate gregorianStart = kDefaultGregorianStart;
+};
+
+struct TimeResults {
+    DateParts date;
+    Extended universalTime = 0; // decimal hours, ≥ 0, may reach 24 or more
+    int dayOffset = 0;          // whole days, 0 or negative
+    Extended julianDay = 0;
+    long dayNumber = 0;         // days since 1900-01-01 of the offset date
+    Extended centuries = 0;     // T: Julian centuries since 1900-01-01 0h UT
+    Radians obliquity = 0;      // ε
+    Radians ramc = 0;           // local sidereal angle, [0, 2π)
+    // abs(latitude) + ε reaches 90°: the chart must switch to Equal houses.
+    bool forcesEqualHouses = false;
+};
+
+TimeResults ComputeTimes(const TimeInputs& in);
+
+// Universal time in decimal hours before the day carry.
+Extended UniversalHours(PackedHM birthTime, PackedHM zoneTime, PackedHM summerTime);
+Radians ObliquityAt(Extended centuries);
+Radians SiderealAngle(Extended centuries, PackedDMS longitude);
+bool IsPolar(PackedDMS latitude, Radians obliquity);
+
+} // namespace zyn
