@@ -79,7 +79,9 @@ constexpr std::array<KindRow, kAspectKindCount> kKinds{{
     {"opposition", 0xAF, Harmony::Minus, Harmony::Minus},
 }};
 
-const KindRow& KindAt(AspectKind k) { return IsValidKind(k) ? kKinds[static_cast<size_t>(k)] : kNone; }
+const KindRow& KindAt(AspectKind k) {
+    return IsValidKind(k) ? kKinds[static_cast<size_t>(k)] : kNone;
+}
 
 const PointRow& PointAt(TPlanet p) { return kPoints[static_cast<size_t>(Ordinal(p))]; }
 const SignRow& SignAt(TSign s) { return kSigns[static_cast<size_t>(Ordinal(s))]; }
@@ -133,8 +135,7 @@ Degrees DmsToDec(PackedDMS x) {
 }
 
 PackedDMS DecToDms(Degrees x) {
-    return Int(Int(x) * 4000.0L + x * 3600.0L + Int(60.0L * x) * 40.0L + 1.0L / 7200.0L) /
-           10000.0L;
+    return Int(Int(x) * 4000.0L + x * 3600.0L + Int(60.0L * x) * 40.0L + 1.0L / 7200.0L) / 10000.0L;
 }
 
 Radians DegToRad(Degrees x) { return x * kDegreeFactor; }

@@ -195,7 +195,9 @@ inline constexpr AspectKind kQuincunx = 10;
 inline constexpr AspectKind kOpposition = 12;
 
 constexpr bool IsValidKind(AspectKind k) { return k >= 0 && k < kAspectKindCount; }
-constexpr bool IsAspect(AspectKind k) { return IsValidKind(k) && k != 1 && k != 5 && k != 7 && k != 11; }
+constexpr bool IsAspect(AspectKind k) {
+    return IsValidKind(k) && k != 1 && k != 5 && k != 7 && k != 11;
+}
 // Orb tables are indexed by slot = kind + 1 (1..13).
 constexpr int AspectSlot(AspectKind k) { return k + 1; }
 constexpr Degrees AspectAngle(AspectKind k) { return static_cast<Degrees>(15 * k); }

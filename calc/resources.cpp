@@ -67,9 +67,8 @@ fs::path ResourcesDir() {
     if (!OverrideDir().empty()) return OverrideDir();
     const fs::path exeDir = ExecutableDir();
     std::error_code ec;
-    for (const fs::path& candidate :
-         {exeDir / "resources", exeDir.parent_path() / "resources",
-          exeDir.parent_path() / "share" / "zyn-duvessa"}) {
+    for (const fs::path& candidate : {exeDir / "resources", exeDir.parent_path() / "resources",
+                                      exeDir.parent_path() / "share" / "zyn-duvessa"}) {
         if (fs::is_directory(candidate, ec)) return candidate;
     }
     return {};

@@ -49,10 +49,10 @@ struct TimeResults {
     Extended universalTime = 0; // decimal hours, ≥ 0, may reach 24 or more
     int dayOffset = 0;          // whole days, 0 or negative
     Extended julianDay = 0;
-    long dayNumber = 0;         // days since 1900-01-01 of the offset date
-    Extended centuries = 0;     // T: Julian centuries since 1900-01-01 0h UT
-    Radians obliquity = 0;      // ε
-    Radians ramc = 0;           // local sidereal angle, [0, 2π)
+    long dayNumber = 0;     // days since 1900-01-01 of the offset date
+    Extended centuries = 0; // T: Julian centuries since 1900-01-01 0h UT
+    Radians obliquity = 0;  // ε
+    Radians ramc = 0;       // local sidereal angle, [0, 2π)
     // abs(latitude) + ε reaches 90°: the chart must switch to Equal houses.
     bool forcesEqualHouses = false;
 };

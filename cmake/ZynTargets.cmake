@@ -18,12 +18,14 @@ function(zyn_library name)
 endfunction()
 
 # zyn_test(name SOURCES ... [DEPS ...]) : a GoogleTest executable registered with ctest.
-# Tests find the delivered data through ZYN_RESOURCES_DIR.
+# Tests find the delivered sources through ZYN_RESOURCES_DIR and the build's
+# program folder through ZYN_BUILD_RESOURCES_DIR.
 function(zyn_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE ZYN_RESOURCES_DIR="${ZYN_RESOURCES_DIR}")
+    target_compile_definitions(${name} PRIVATE ZYN_RESOURCES_DIR="${ZYN_RESOURCES_DIR}"
+                               ZYN_BUILD_RESOURCES_DIR="${ZYN_BUILD_RESOURCES_DIR}")
     zyn_warnings(${name})
     # GoogleTest's matchers work in double; narrowing long double there is intended.
     target_compile_options(${name} PRIVATE -Wno-conversion -Wno-sign-conversion -Wno-float-conversion)

@@ -83,7 +83,7 @@ TEST(AspectKinds, SlotsNamesGlyphsAndHarmony) {
     };
     const auto U = Harmony::Unknown, P = Harmony::Plus, M = Harmony::Minus;
     const Row rows[] = {
-        {0, "conjunction", 0xB4, U, U}, {1, "", u'#', U, U},
+        {0, "conjunction", 0xB4, U, U},  {1, "", u'#', U, U},
         {2, "semi-sextile", 0xDE, P, P}, {3, "semi-square", 0xBC, M, M},
         {4, "sextile", 0xB5, P, P},      {5, "", u'#', U, U},
         {6, "square", 0xB9, M, M},       {7, "", u'#', U, U},
@@ -196,9 +196,9 @@ TEST(SignsOfPositions, BoundariesBelongToTheNextSign) {
         PackedDM within;
     };
     const Row rows[] = {
-        {0.00L, TSign::siAries, 0.00L},      {29.59L, TSign::siAries, 29.59L},
-        {30.00L, TSign::siTaurus, 0.00L},    {45.30L, TSign::siTaurus, 15.30L},
-        {359.59L, TSign::siPisces, 29.59L},  {330.00L, TSign::siPisces, 0.00L},
+        {0.00L, TSign::siAries, 0.00L},     {29.59L, TSign::siAries, 29.59L},
+        {30.00L, TSign::siTaurus, 0.00L},   {45.30L, TSign::siTaurus, 15.30L},
+        {359.59L, TSign::siPisces, 29.59L}, {330.00L, TSign::siPisces, 0.00L},
     };
     for (const Row& r : rows) {
         const SignDegree sd = SignAndDegree(r.pos);
@@ -216,10 +216,16 @@ TEST(Texts, DegreeTextTruncatesAndTwoDigitsPads) {
         const char* text;
     };
     const Row rows[] = {
-        {5.30L, "5.30"},   {29.599L, "29.59"}, {0.0L, "0.00"},     {-0.004L, "0.00"},
-        {123.456L, "123.45"}, {-1.239L, "-1.23"}, {7.0L, "7.00"},
+        {5.30L, "5.30"},
+        {29.599L, "29.59"},
+        {0.0L, "0.00"},
+        {-0.004L, "0.00"},
+        {123.456L, "123.45"},
+        {-1.239L, "-1.23"},
+        {7.0L, "7.00"},
         // Computed D.MM values keep their last minute.
-        {DecToSexa(5.5L), "5.30"}, {DecToSexa(RadToDeg(DegToRad(12.75L))), "12.45"},
+        {DecToSexa(5.5L), "5.30"},
+        {DecToSexa(RadToDeg(DegToRad(12.75L))), "12.45"},
     };
     for (const Row& r : rows) EXPECT_EQ(DegreeText(r.x), r.text) << static_cast<double>(r.x);
     EXPECT_EQ(TwoDigits(0), "00");

@@ -41,10 +41,10 @@ TEST_F(ResourceLookup, OverrideAndPlainPathForMissingFiles) {
 }
 
 TEST(ResourceLookupDefault, BuildTreeFindsTheSourceResources) {
-    // The build links <build>/resources to the source folder; tests run from <build>/bin.
+    // Tests run from <build>/bin; <build>/resources links each delivered entry.
     const fs::path dir = ResourcesDir();
     ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(fs::canonical(dir), fs::canonical(ZYN_RESOURCES_DIR));
+    EXPECT_EQ(fs::canonical(dir), fs::canonical(ZYN_BUILD_RESOURCES_DIR));
 }
 
 } // namespace

@@ -11,11 +11,12 @@ TEST(UnpackDate, GuardsAgainstPackedValuesBelowTheirText) {
         DateParts parts;
     };
     const Row rows[] = {
-        {1900.0101L, {1900, 1, 1}},   {1999.1231L, {1999, 12, 31}}, {2000.0229L, {2000, 2, 29}},
-        {1582.1004L, {1582, 10, 4}},  {1582.1015L, {1582, 10, 15}}, {2100.0707L, {2100, 7, 7}},
-        {1500.0309L, {1500, 3, 9}},   {1970.1301L, {1970, 13, 1}}, // impossible months pass
+        {1900.0101L, {1900, 1, 1}},  {1999.1231L, {1999, 12, 31}}, {2000.0229L, {2000, 2, 29}},
+        {1582.1004L, {1582, 10, 4}}, {1582.1015L, {1582, 10, 15}}, {2100.0707L, {2100, 7, 7}},
+        {1500.0309L, {1500, 3, 9}},  {1970.1301L, {1970, 13, 1}}, // impossible months pass
     };
-    for (const Row& r : rows) EXPECT_EQ(UnpackDate(r.packed), r.parts) << static_cast<double>(r.packed);
+    for (const Row& r : rows)
+        EXPECT_EQ(UnpackDate(r.packed), r.parts) << static_cast<double>(r.packed);
     // Every month and day of a year survives packing as a double literal would.
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 31; ++d) {
@@ -38,8 +39,8 @@ TEST(JulianDay, KnownDates) {
         Extended day, jd;
     };
     const Row rows[] = {
-        {1900, 1, true, 1.5L, 2415021.0L},   {2000, 1, true, 1.5L, 2451545.0L},
-        {1582, 10, true, 15.0L, 2299160.5L}, {1582, 10, false, 4.0L, 2299159.5L},
+        {1900, 1, true, 1.5L, 2415021.0L},    {2000, 1, true, 1.5L, 2451545.0L},
+        {1582, 10, true, 15.0L, 2299160.5L},  {1582, 10, false, 4.0L, 2299159.5L},
         {1499, 12, false, 11.0L, 2268911.5L}, {1957, 10, true, 4.81L, 2436116.31L},
     };
     for (const Row& r : rows) EXPECT_NEAR(JulianDay(r.y, r.m, r.gregorian, r.day), r.jd, 1e-9L);
@@ -48,7 +49,8 @@ TEST(JulianDay, KnownDates) {
 int DaysInMonth(int year, int month, bool julian) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month != 2) return kDays[month - 1];
-    const bool leap = julian ? year % 4 == 0 : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
+    const bool leap =
+        julian ? year % 4 == 0 : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
     return leap ? 29 : 28;
 }
 
@@ -63,8 +65,8 @@ TEST(DayNumber1900, EqualsJulianDayMinusEpochFrom1000To2199InBothCalendars) {
                     const long n = DayNumber1900(d, m, y, julian);
                     const Extended jd = JulianDay(y, m, !julian, d);
                     if (static_cast<Extended>(n) != jd - 2415020.5L && ++mismatches <= 5)
-                        ADD_FAILURE() << y << "-" << m << "-" << d << (julian ? " J" : " G")
-                                      << ": " << n << " vs " << static_cast<double>(jd - 2415020.5L);
+                        ADD_FAILURE() << y << "-" << m << "-" << d << (julian ? " J" : " G") << ": "
+                                      << n << " vs " << static_cast<double>(jd - 2415020.5L);
                 }
     EXPECT_EQ(mismatches, 0);
 }
@@ -101,8 +103,8 @@ TEST(ComputeTimes, DayCarry) {
     EXPECT_NEAR(r.universalTime, 28.5L, 1e-12L);
     EXPECT_EQ(r.dayOffset, 0);
     EXPECT_NEAR(r.julianDay, JulianDay(1985, 3, true, 11) + 4.5L / 24, 1e-9L);
-    EXPECT_NEAR(r.centuries * 36525.0L, static_cast<Extended>(DayNumber1900(10, 3, 1985, false)) +
-                                            28.5L / 24, 1e-9L);
+    EXPECT_NEAR(r.centuries * 36525.0L,
+                static_cast<Extended>(DayNumber1900(10, 3, 1985, false)) + 28.5L / 24, 1e-9L);
 
     // Far east: more than one day back is a single carry per 24 h.
     r = ComputeTimes(Inputs(2000.0101L, 0.00L, -12.00L, 12.00L));
@@ -147,7 +149,7 @@ TEST(ComputeTimes, PolarLatitudesForceEqualHouses) {
         PackedDMS latitude;
         bool polar;
     };
-    const Row rows[] = {{70.00L, true}, {-70.00L, true}, {66.00L, false}, {-66.00L, false},
+    const Row rows[] = {{70.00L, true}, {-70.00L, true}, {66.00L, false},   {-66.00L, false},
                         {0.00L, false}, {90.00L, true},  {66.3300L, false}, {66.3400L, true}};
     for (const Row& r : rows) {
         TimeInputs in = Inputs(2000.0101L, 12.00L);

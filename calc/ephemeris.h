@@ -1,0 +1,50 @@
+// Reader of the ephemeris file "ZYN.LNG": 80-byte records of arc-minute
+// longitudes every 32 days from Julian day 2268911.5, interpolated with a
+// four-point cubic. One process-wide file handle shared by every chart.
+#pragma once
+
+#include "calc/reftypes.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace zyn {
+
+inline constexpr Extended kEphemerisEpoch = 2268911.5L; // 1499-12-11 (Julian) 0h UT
+inline constexpr int kEphemerisRecordBytes = 80;
+inline constexpr int kEphemerisRecordDays = 32;
+inline constexpr int kEphemerisBodyCount = 11; // slots 1..11, Sun to North Node
+inline constexpr int kBodySlotCount = 12;      // with the South Node, slot 12
+inline constexpr std::string_view kAllBodies = "11111111111";
+
+// Positions of slots 1..12 (index 0 unused).
+struct BodyPositions {
+    std::array<Radians, kBodySlotCount + 1> longitude{}; // [0, 2π)
+    std::array<bool, kBodySlotCount + 1> retrograde{};   // only Mercury..Pluto can be set
+    // order[1..12]: slots sorted by ascending longitude; order[13] repeats order[1].
+    std::array<int, kBodySlotCount + 2> order{};
+};
+
+// Opens "ZYN.LNG" in the resources folder once; later calls do nothing.
+// Throws EZynError("File " + path + " not found!") when the file is missing.
+void OpenEphemeris();
+// Opens a specific file instead (tests and tools); closes any open one first.
+void OpenEphemerisFile(const std::filesystem::path& file);
+void CloseEphemeris();
+bool EphemerisIsOpen();
+
+// The Julian days [first, last] that ReadPositions accepts with the open file.
+struct JulianSpan {
+    Extended first = 0;
+    Extended last = 0;
+};
+JulianSpan EphemerisSpan();
+
+// Interpolates the bodies whose mask character is '1' (slot 1..11 from the
+// left) at the moment, then the South Node, normalisation and longitude order.
+// Throws EHoroscopeException when the file is not open or the moment lies
+// outside the file's span; never allocates.
+void ReadPositions(BodyPositions& out, std::string_view bodyMask, Extended julianDay);
+
+} // namespace zyn
