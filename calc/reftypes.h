@@ -179,6 +179,9 @@ std::string_view EnglishPointName(PointNumber n);
 GlyphCode PointGlyph(TPlanet p);
 GlyphCode SignGlyph(TSign s);
 inline constexpr GlyphCode kRetrogradeGlyph = 0xB6;
+// The Unicode character that shows symbol code `g` in "ZYN Sans Serif": symbol
+// codes sit at U+F000 + code, so that the same font also shows ordinary text.
+constexpr char16_t SymbolCharacter(GlyphCode g) { return static_cast<char16_t>(0xF000 + g); }
 
 // ---- Point classes (harmony of a conjunction) -----------------------------
 

@@ -1,0 +1,15 @@
+# Regenerates the symbol fonts and compares them with the delivered ones.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${PYTHON} ${TOOL} ${WORK} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "make_symbol_fonts.py failed (${rc})")
+endif()
+foreach(f ZYNS.TTF ZYNSS.TTF)
+    file(SHA256 ${WORK}/${f} made)
+    file(SHA256 ${DELIVERED}/${f} delivered)
+    if(NOT made STREQUAL delivered)
+        message(FATAL_ERROR "${f} differs from what tools/fonts/make_symbol_fonts.py makes; "
+                            "rerun it into resources/")
+    endif()
+endforeach()
