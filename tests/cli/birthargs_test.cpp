@@ -1,0 +1,81 @@
+#include "cli/birthargs.h"
+
+#include <gtest/gtest.h>
+
+namespace zyn::cli {
+namespace {
+
+constexpr double kTol = 1e-12;
+
+TEST(ParseDate, AcceptsRealDatesOnly) {
+    EXPECT_NEAR(*ParseDate("1987-06-21").value, 1987.0621, kTol);
+    EXPECT_NEAR(*ParseDate("1600-2-29").value, 1600.0229, kTol);
+    for (const char* bad :
+         {"1987-13-01", "1987-02-30", "1987-00-10", "1987/06/21", "87-06-21", "1901-02-29", ""})
+        EXPECT_FALSE(ParseDate(bad)) << bad;
+    EXPECT_NE(ParseDate("x").error.find("YYYY-MM-DD"), std::string::npos);
+}
+
+TEST(ParseClockTime, HoursMinutesSeconds) {
+    EXPECT_NEAR(*ParseClockTime("14:45").value, 14.45, kTol);
+    EXPECT_NEAR(*ParseClockTime("07:05:30").value, 7.0530, kTol);
+    EXPECT_NEAR(*ParseClockTime("24:00").value, 24.0, kTol);
+    for (const char* bad : {"24:01", "12:60", "12", "12:5", "1:2:3", "-1:00"})
+        EXPECT_FALSE(ParseClockTime(bad)) << bad;
+}
+
+TEST(ParseAngle, AllWrittenFormsGiveTheChartConvention) {
+    struct Row {
+        const char* text;
+        Axis axis;
+        double packed; // D.MMSS, latitude north +, longitude west +
+    };
+    const Row rows[] = {
+        {"52N31", Axis::Latitude, 52.31},
+        {"52:31N", Axis::Latitude, 52.31},
+        {"33S52", Axis::Latitude, -33.52},
+        {"33:52:10S", Axis::Latitude, -33.5210},
+        {"52n31", Axis::Latitude, 52.31},
+        {"-33.5", Axis::Latitude, -33.30},
+        {"52.5N", Axis::Latitude, 52.30},
+        {"13E24", Axis::Longitude, -13.24},
+        {"13:24E", Axis::Longitude, -13.24},
+        {"74W00", Axis::Longitude, 74.00},
+        {"74W00:30", Axis::Longitude, 74.0030},
+        {"13.4", Axis::Longitude, -13.24},
+        {"-74.0", Axis::Longitude, 74.00},
+        {"0", Axis::Longitude, 0.0},
+        {"52N", Axis::Latitude, 52.00},
+        {"95N00", Axis::Latitude, 95.00}, // range is the chart's to judge
+    };
+    for (const Row& r : rows) {
+        const auto p = ParseAngle(r.text, r.axis);
+        ASSERT_TRUE(p) << r.text << ": " << p.error;
+        EXPECT_NEAR(*p.value, r.packed, kTol) << r.text;
+    }
+    for (const char* bad : {"52E31", "52N61", "abc", "5 2N31", "52:31", "N52"})
+        EXPECT_FALSE(ParseAngle(bad, Axis::Latitude)) << bad;
+    EXPECT_FALSE(ParseAngle("13N24", Axis::Longitude));
+}
+
+TEST(ParseOffset, DirectionsAndSignedHoursEast) {
+    struct Row {
+        const char* text;
+        double packedWest;
+    };
+    const Row rows[] = {
+        {"1E", -1.00},   {"5W30", 5.30}, {"5W", 5.00},     {"1e", -1.00},
+        {"+1", -1.00},   {"-5", 5.00},   {"+5:30", -5.30}, {"-3:30", 3.30},
+        {"5:45", -5.45}, {"5.5", -5.30}, {"0", 0.0},
+    };
+    for (const Row& r : rows) {
+        const auto p = ParseOffset(r.text);
+        ASSERT_TRUE(p) << r.text << ": " << p.error;
+        EXPECT_NEAR(*p.value, r.packedWest, kTol) << r.text;
+    }
+    for (const char* bad : {"1N", "5W60", "+5:60", "five", ""})
+        EXPECT_FALSE(ParseOffset(bad)) << bad;
+}
+
+} // namespace
+} // namespace zyn::cli
