@@ -66,14 +66,17 @@ bool TAspectList::Append(const TAspectRecord& r) {
     if (Full()) return false;
     records_[static_cast<size_t>(count_++)] = r;
     Index(r.first, count_);
-    Index(r.second, count_);
+    if (r.second != r.first) Index(r.second, count_);
     return true;
 }
 
 // ---- Search ------------------------------------------------------------------
 
 int SeparationMinutes(Radians p, Radians q) {
-    return static_cast<int>(std::trunc(std::fabs(p - q) / kPi * 10800.0L));
+    // The guard keeps a separation meant to be whole (60° between 10° and
+    // 70°) from losing a minute to rounding in the radian arithmetic.
+    constexpr Extended kGuard = 1e-9L;
+    return static_cast<int>(std::trunc(std::fabs(p - q) / kPi * 10800.0L + kGuard));
 }
 
 namespace {

@@ -69,7 +69,8 @@ public:
     // Numbers of the records that involve point 1..14, in the order found;
     // empty for any other point.
     std::span<const int> RecordsOf(int point) const;
-    // Appends and indexes the record under both points; false when full.
+    // Appends and indexes the record under both points (once when they are
+    // the same number); false when full.
     bool Append(const TAspectRecord& r);
 
 private:

@@ -324,10 +324,11 @@ void THoroscope::AspectsStep() {
     const AspectPoints own = OwnAspectPoints();
     const int n = AspectPointCount();
     FindAspectsWithinChart(inChart_, orbs_, own, n);
-    // A partner whose birth time is unknown has no real Ascendant or Midheaven.
+    // Each chart's Ascendant and Midheaven take part when its own birth time
+    // is known, so that both partners' lists hold the same contacts.
     if (partner_ != nullptr)
         FindAspectsBetweenCharts(interChart_, orbs_, own, n, partner_->OwnAspectPoints(),
-                                 std::min(n, partner_->AspectPointCount()));
+                                 partner_->AspectPointCount());
     else
         FindAspectsBetweenCharts(interChart_, orbs_, own, n, own, n);
 }
@@ -473,23 +474,25 @@ std::string_view THoroscope::SignCodeOf(std::string_view code) const {
     return SignCode(SignFromOrdinal(SignOrdinalOf(PositionDeg(SlotIndexOfCode(code) + 1))));
 }
 
-// The position a code stands for in house lookups: the Descendant and Imum
-// Coeli as the whole degree opposite the Ascendant and Midheaven slots.
-static PackedDM HousePositionOfCode(const THoroscope& chart, std::string_view code) {
+// The position a code stands for in house lookups. The Descendant and Imum
+// Coeli are the points exactly opposite the Ascendant and Midheaven slots,
+// computed as the cusp array computes cusps 7 and 4, so that the Descendant
+// lies in house 7 (and the Imum Coeli in house 4 outside Equal houses).
+PackedDM THoroscope::HousePositionOfCode(std::string_view code) const {
     if (code == PointCode(TPlanet::plDsc) || code == PointCode(TPlanet::plIc)) {
         const int slot = code == PointCode(TPlanet::plDsc) ? kAscendantSlot : kMidheavenSlot;
-        return std::fmod(Int(chart.PositionDeg(slot) + 180.0L), 360.0L);
+        return DecToSexa(RadToDeg(Wrap2Pi(positions_[static_cast<size_t>(slot)] - kPi)));
     }
-    return chart.PositionDeg(chart.SlotIndexOfCode(code) + 1);
+    return PositionDeg(SlotIndexOfCode(code) + 1);
 }
 
 std::string THoroscope::HouseCodeOf(std::string_view code) const {
-    return TwoDigits(HouseOf(HousePositionOfCode(*this, ResolveCode(code))));
+    return TwoDigits(HouseOf(HousePositionOfCode(ResolveCode(code))));
 }
 
 std::string THoroscope::PartnerHouseCodeOf(std::string_view code) const {
     if (partner_ == nullptr) return "99";
-    return TwoDigits(partner_->HouseOf(HousePositionOfCode(*this, ResolveCode(code))));
+    return TwoDigits(partner_->HouseOf(HousePositionOfCode(ResolveCode(code))));
 }
 
 PackedDM THoroscope::DegreesOfCode(std::string_view code) const {

@@ -220,6 +220,7 @@ private:
     void SetRangedValue(PackedDMS& field, Extended value, Extended low, Extended high,
                         const char* message);
     PackedDM DegreesOfCode(std::string_view code) const;
+    PackedDM HousePositionOfCode(std::string_view code) const;
     std::string_view ResolveCode(std::string_view code) const;
     std::optional<int> RecordUnder(const TAspectList& list, int indexPoint, int first,
                                    int second) const;
