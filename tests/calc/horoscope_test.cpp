@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ constexpr FixedSky kSky{{135 * 60, 305 * 60, 29 * 60 + 50, 60 * 60 + 10, 0, 30 *
 // covering 1500 to 2000.
 fs::path WriteFixedEphemeris(const FixedSky& sky) {
     static const int kSamplesPerRecord[kEphemerisBodyCount] = {1, 16, 8, 4, 4, 2, 1, 1, 1, 1, 1};
-    const fs::path file = fs::path(::testing::TempDir()) / "zyn-fixed-sky.lng";
+    // A name of its own: ctest runs test processes side by side.
+    const fs::path file = fs::path(::testing::TempDir()) /
+                          ("zyn-fixed-sky-" + std::to_string(std::random_device{}()) + ".lng");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::vector<char> record;
     for (int body = 0; body < kEphemerisBodyCount; ++body)
@@ -114,17 +117,18 @@ std::string MessageOf(F&& f) {
 
 class FixedSkyChart : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { file_ = new fs::path(WriteFixedEphemeris(kSky)); }
+    static void SetUpTestSuite() { File() = WriteFixedEphemeris(kSky); }
     static void TearDownTestSuite() {
         CloseEphemeris();
-        fs::remove(*file_);
-        delete file_;
+        fs::remove(File());
     }
-    void SetUp() override { OpenEphemerisFile(*file_); }
+    void SetUp() override { OpenEphemerisFile(File()); }
 
-    static fs::path* file_;
+    static fs::path& File() {
+        static fs::path file;
+        return file;
+    }
 };
-fs::path* FixedSkyChart::file_ = nullptr;
 
 class RealSkyChart : public ::testing::Test {
 protected:
@@ -165,7 +169,7 @@ TEST(ChartProperties, RangesAreInclusiveAndRejectionsKeepTheValue) {
             EXPECT_EQ((c.*r.get)(), 1.30L);
         }
     }
-    // The spec'd example of the time: 25 is refused, 24 accepted.
+    // 25 o'clock is refused, 24 accepted.
     THoroscope c;
     EXPECT_THROW(c.SetBirthTime(25), EHoroscopeException);
     c.SetBirthTime(24);
@@ -353,6 +357,9 @@ TEST_F(FixedSkyChart, FailedRecalculationKeepsPositionsAndPendingFlags) {
     ChangeCounter changes(c);
     int busyBegin = 0, busyEnd = 0;
     SetBusyHooks({[&] { ++busyBegin; }, [&] { ++busyEnd; }});
+    struct ClearHooks {
+        ~ClearHooks() { SetBusyHooks({}); }
+    } clearHooks;
     Cast(c, kLondon);
     c.SetActive(true);
     const Radians sun = c.PositionRad(1);
@@ -377,7 +384,7 @@ TEST_F(FixedSkyChart, FailedRecalculationKeepsPositionsAndPendingFlags) {
     c.SetHouseSystem(kPlacidus);
     EXPECT_EQ(c.PendingFlags(), 0);
     EXPECT_EQ(busyBegin, busyEnd);
-    SetBusyHooks({});
+    EXPECT_GT(busyBegin, 0);
 }
 
 TEST(ChartErrors, MissingEphemerisLeavesTheChartInactive) {
@@ -407,22 +414,27 @@ TEST(ChartErrors, IndexQueriesOutsideTheirRange) {
 
 // ---- Houses in the chart ---------------------------------------------------------------------
 
-TEST_F(FixedSkyChart, KochAtSeventyDegreesFallsBackToEqualHouses) {
-    THoroscope c;
-    c.SetLatitude(70.00L);   // forces Equal at once
-    c.SetHouseSystem(kKoch); // chosen afterwards: the calculation fails numerically
-    c.SetActive(true);
-    EXPECT_EQ(c.HouseSystem(), kEqualHouses);
-    EXPECT_FALSE(c.RetryFlag());
-    for (int h = 1; h <= 12; ++h)
-        EXPECT_NEAR(AngleDiff(c.CuspRad(h) / kRadPerDeg, c.CuspRad(1) / kRadPerDeg + 30 * (h - 1)),
-                    0, 1e-9)
-            << h;
+TEST_F(FixedSkyChart, QuadrantHousesAtSeventyDegreesFallBackToEqualHouses) {
+    for (HouseSystemCode system : {kPlacidus, kKoch}) {
+        SCOPED_TRACE(static_cast<int>(system));
+        THoroscope c;
+        c.SetLatitude(70.00L);    // forces Equal at once
+        c.SetHouseSystem(system); // chosen afterwards: the calculation fails numerically
+        c.SetActive(true);
+        EXPECT_EQ(c.HouseSystem(), kEqualHouses);
+        EXPECT_FALSE(c.RetryFlag());
+        for (int h = 1; h <= 12; ++h)
+            EXPECT_NEAR(
+                AngleDiff(c.CuspRad(h) / kRadPerDeg, c.CuspRad(1) / kRadPerDeg + 30 * (h - 1)), 0,
+                1e-9)
+                << h;
+    }
 }
 
 TEST_F(FixedSkyChart, UnknownBirthTimeRotatesEqualHousesOntoTheSunsSign) {
     THoroscope c;
     c.SetTimeUnknown(true);
+    EXPECT_EQ(c.HouseSystem(), kPlacidus); // until the next recalculation
     c.SetActive(true);
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
     for (PackedHM t : {0.00L, 6.15L, 13.40L, 23.59L}) {
