@@ -32,27 +32,36 @@ void Unwrap(Samples& p) {
     }
 }
 
-Extended Cubic(const Samples& p, Extended u) {
-    const Extended pm1 = p[0], p0 = p[1], p1 = p[2], p2 = p[3];
-    return ((p2 * u - pm1 * (u - 3)) * (u - 1) * (u - 2) +
-            3 * (p0 * (u - 2) - p1 * (u - 1)) * u * (u - 3)) /
-           6;
+namespace {
+
+// Int (toward zero) without the library call: exact for |x| < 2^62, which
+// covers every day count and degree value here.
+Extended TruncSmall(Extended x) {
+    constexpr Extended kLimit = 4611686018427387904.0L; // 2^62
+    if (!(std::fabs(x) < kLimit)) return Int(x);
+    return static_cast<Extended>(static_cast<long long>(x));
 }
+
+} // namespace
 
 Radians ArcMinutesToRadians(Extended v) {
     Extended d = v / 60;
-    d = d - Int(d / 360) * 360;
+    // Below 359° in size the rounded quotient d / 360 stays under 1, so its
+    // Int is 0: the division is skipped without changing the result.
+    if (!(std::fabs(d) < 359)) d = d - TruncSmall(d / 360) * 360;
     return d / 180 * kPi;
 }
 
 namespace {
 
-int SampleAt(std::span<const std::uint8_t, kWindowBytes> window, long firstRecord,
-             const BodyLayout& body, long day) {
-    const long record = day / kEphemerisRecordDays;
-    const long index = (day - kEphemerisRecordDays * record) / body.interval;
-    const auto at = static_cast<std::size_t>((record - firstRecord) * kEphemerisRecordBytes +
-                                             body.offset + 2 * index);
+inline int SampleAt(std::span<const std::uint8_t, kWindowBytes> window, long firstRecord,
+                    const BodyLayout& body, long day) {
+    // Day within the window, 0..127: record and index by shifts (day >= 0).
+    const auto inWindow = static_cast<unsigned long>(day - kEphemerisRecordDays * firstRecord);
+    const unsigned long record = inWindow >> 5;
+    const unsigned long index = (inWindow & 31u) >> body.shift;
+    const std::size_t at =
+        record * kEphemerisRecordBytes + static_cast<unsigned long>(body.offset) + 2 * index;
     // Little-endian signed 16-bit, independent of the host's byte order.
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(window[at] | window[at + 1] << 8));
 }
@@ -62,34 +71,39 @@ int SampleAt(std::span<const std::uint8_t, kWindowBytes> window, long firstRecor
 Samples WindowSamples(std::span<const std::uint8_t, kWindowBytes> window, long firstRecord, int b,
                       long sampleDay) {
     const BodyLayout& body = kLayout[static_cast<std::size_t>(b)];
-    Samples p{};
-    for (int k = 0; k < 4; ++k)
-        p[static_cast<std::size_t>(k)] =
-            SampleAt(window, firstRecord, body, sampleDay + (k - 1) * body.interval);
-    return p;
+    return {SampleAt(window, firstRecord, body, sampleDay - body.interval),
+            SampleAt(window, firstRecord, body, sampleDay),
+            SampleAt(window, firstRecord, body, sampleDay + body.interval),
+            SampleAt(window, firstRecord, body, sampleDay + 2 * body.interval)};
 }
 
 bool InterpolateWindow(BodyPositions& out, std::string_view bodyMask, Extended x,
                        std::span<const std::uint8_t, kWindowBytes> window) {
-    const long firstRecord = static_cast<long>(Int(x / kEphemerisRecordDays)) - 1;
+    // Int(x / h) for every interval h from the whole days of x: for x >= 0
+    // and h a power of two, Int(x / h) = Int(x) >> log2(h), exactly.
+    const auto days = static_cast<long>(TruncSmall(x));
+    const long firstRecord = (days >> 5) - 1;
     for (int b = 0; b < kEphemerisBodyCount; ++b) {
         const auto slot = static_cast<std::size_t>(b + 1);
         if (static_cast<std::size_t>(b) >= bodyMask.size() ||
             bodyMask[static_cast<std::size_t>(b)] != '1')
             continue;
         const BodyLayout& body = kLayout[static_cast<std::size_t>(b)];
-        const Extended h = body.interval;
-        const Extended sampleDay = Int(x / h) * h;
-        Samples p = WindowSamples(window, firstRecord, b, static_cast<long>(sampleDay));
+        // Dividing by h (a power of two) is multiplying by body.inverse, exactly.
+        const long sampleDayNumber = (days >> body.shift) << body.shift;
+        const auto sampleDay = static_cast<Extended>(sampleDayNumber);
+        Samples p = WindowSamples(window, firstRecord, b, sampleDayNumber);
         for (int s : p)
             if (s < 0 || s >= kArcMinutesPerCircle) return false;
         Unwrap(p);
-        const Extended u = (x - sampleDay) / h + 1;
-        const Extended v = Cubic(p, u);
+        const Extended u = (x - sampleDay) * body.inverse + 1;
+        const Extended numerator = CubicNumerator(p, u);
+        const Extended v = numerator / 6;
         out.longitude[slot] = ArcMinutesToRadians(v);
         if (body.retroStep != 0) {
-            const Extended probe = u + static_cast<Extended>(body.retroStep) * kRetroStepUnit / h;
-            out.retrograde[slot] = Cubic(p, probe) < v;
+            const Extended probe =
+                u + static_cast<Extended>(body.retroStep) * kRetroStepUnit * body.inverse;
+            out.retrograde[slot] = ProbeIsBehind(CubicNumerator(p, probe), numerator, v);
         } else {
             out.retrograde[slot] = false;
         }
@@ -97,7 +111,7 @@ bool InterpolateWindow(BodyPositions& out, std::string_view bodyMask, Extended x
     return true;
 }
 
-void SortByLongitude(BodyPositions& out) {
+void ExchangeSortByLongitude(BodyPositions& out) {
     auto& order = out.order;
     for (int i = 1; i <= kBodySlotCount; ++i) order[static_cast<std::size_t>(i)] = i;
     for (int gap : {6, 3, 1}) {
@@ -116,6 +130,34 @@ void SortByLongitude(BodyPositions& out) {
         }
     }
     order[kBodySlotCount + 1] = order[1];
+}
+
+void SortByLongitude(BodyPositions& out) {
+    // With distinct longitudes there is one ascending order, whatever sorts
+    // it: rank in double precision without branches, then confirm strict
+    // ascent in full precision. Ties, near-ties and NaN take the exchange
+    // sort, whose handling of equal longitudes is the one that counts.
+    std::array<double, kBodySlotCount> approx{};
+    for (std::size_t i = 0; i < approx.size(); ++i)
+        approx[i] = static_cast<double>(out.longitude[i + 1]);
+    std::array<int, kBodySlotCount + 1> byRank{};
+    for (std::size_t i = 0; i < approx.size(); ++i) {
+        std::int64_t below = 0;
+        for (std::size_t j = 0; j < approx.size(); ++j) below += approx[j] < approx[i] ? 1 : 0;
+        // Equal approximations share a rank and leave a gap: the check below fails.
+        byRank[static_cast<std::size_t>(below) + 1] = static_cast<int>(i + 1);
+    }
+    bool ascending = byRank[1] != 0;
+    for (std::size_t k = 2; k <= kBodySlotCount; ++k)
+        ascending = ascending && byRank[k] != 0 &&
+                    out.longitude[static_cast<std::size_t>(byRank[k - 1])] <
+                        out.longitude[static_cast<std::size_t>(byRank[k])];
+    if (!ascending) {
+        ExchangeSortByLongitude(out);
+        return;
+    }
+    for (std::size_t k = 1; k <= kBodySlotCount; ++k) out.order[k] = byRank[k];
+    out.order[kBodySlotCount + 1] = out.order[1];
 }
 
 void Finish(BodyPositions& out) {
@@ -138,6 +180,7 @@ struct Reader {
     int handle = -1; // negative while no file is open
     fs::path path;
     long records = 0;
+    JulianSpan span;
     std::array<std::uint8_t, kWindowBytes> window{};
 };
 
@@ -255,6 +298,11 @@ void OpenEphemerisFile(const fs::path& file) {
     reader.handle = handle;
     reader.path = file;
     reader.records = static_cast<long>(size / kEphemerisRecordBytes);
+    // The moment's record r needs records r-1 .. r+2: 1 <= r <= records - 3.
+    const Extended first = kEphemerisEpoch + kEphemerisRecordDays;
+    const Extended end =
+        kEphemerisEpoch + static_cast<Extended>(kEphemerisRecordDays * (reader.records - 2));
+    reader.span = {first, std::nextafter(end, first), end};
 }
 
 void OpenEphemeris() {
@@ -268,19 +316,12 @@ void CloseEphemeris() {
     reader.handle = -1;
     reader.path.clear();
     reader.records = 0;
+    reader.span = {};
 }
 
 bool EphemerisIsOpen() { return State().handle >= 0; }
 
-JulianSpan EphemerisSpan() {
-    const Reader& reader = State();
-    if (reader.handle < 0) return {};
-    // The moment's record r needs records r-1 .. r+2: 1 <= r <= records - 3.
-    const Extended first = kEphemerisEpoch + kEphemerisRecordDays;
-    const Extended end =
-        kEphemerisEpoch + static_cast<Extended>(kEphemerisRecordDays * (reader.records - 2));
-    return {first, std::nextafter(end, first), end};
-}
+JulianSpan EphemerisSpan() { return State().span; }
 
 void ReadPositions(BodyPositions& out, std::string_view bodyMask, Extended julianDay) {
     Reader& reader = State();
@@ -288,7 +329,7 @@ void ReadPositions(BodyPositions& out, std::string_view bodyMask, Extended julia
         throw EHoroscopeException("Invalid file handle. DOS Error " +
                                   std::to_string(-reader.handle));
     const Extended x = julianDay - kEphemerisEpoch;
-    const JulianSpan span = EphemerisSpan();
+    const JulianSpan& span = reader.span;
     // Also refuses NaN, whose comparisons are all false.
     if (!(julianDay >= span.first && julianDay < span.end))
         throw EHoroscopeException(OutOfSpanMessage(julianDay, span));
