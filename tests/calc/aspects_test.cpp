@@ -1,0 +1,194 @@
+#include "calc/aspects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zyn {
+namespace {
+
+constexpr Extended kRadPerDeg = kPi / 180;
+Radians Deg(Extended d) { return d * kRadPerDeg; }
+
+// Every slot and point at the same orb, in degrees.
+TOrbTable UniformOrbs(int degrees) {
+    TOrbTable t;
+    for (int slot = 1; slot <= 13; ++slot)
+        for (int point = 1; point <= kAspectPointCount; ++point) t.Set(slot, point, degrees * 60);
+    return t;
+}
+
+std::vector<TAspectRecord> Records(const TAspectList& list) {
+    std::vector<TAspectRecord> v;
+    for (int n = 1; n <= list.Count(); ++n) v.push_back(*list.Get(n));
+    return v;
+}
+
+bool Holds(const TAspectList& list, const TAspectRecord& r) {
+    return std::ranges::count(Records(list), r) > 0;
+}
+
+TEST(Separation, WholeArcMinutesTruncated) {
+    EXPECT_EQ(SeparationMinutes(Deg(10), Deg(70)), 3600);
+    EXPECT_EQ(SeparationMinutes(Deg(70), Deg(10)), 3600);
+    EXPECT_EQ(SeparationMinutes(Deg(0), Deg(350)), 21000);
+    EXPECT_EQ(SeparationMinutes(0, Deg(10 + 59.9 / 3600)), 600);
+}
+
+TEST(AspectTest, NeighbouringKindsFoldingAndOrbs) {
+    struct Row {
+        const char* what;
+        Extended p, q; // degrees
+        int orbDegrees;
+        std::vector<TAspectRecord> expected;
+    };
+    const Row rows[] = {
+        {"sextile exact, 75° never tested as aspect", 10, 70, 6, {{1, 2, 4, 0}}},
+        {"conjunction across 0°", 0, 350, 10, {{1, 2, 0, 600}}},
+        {"conjunction across 0° beyond the orb", 0, 350, 9, {}},
+        {"semi-sextile and semi-square of one pair", 0, 37.5, 8, {{1, 2, 2, 450}, {1, 2, 3, 450}}},
+        {"opposition just short of 180°", 3, 181, 2, {{1, 2, 12, 120}}},
+        {"opposition just past 180°", 3, 185, 2, {{1, 2, 12, 120}}},
+        {"quincunx beyond 180° folds to 150°", 0, 210.5, 1, {{1, 2, 10, 30}}},
+        {"no aspect near 105°", 0, 105, 8, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TAspectList list;
+        TestAspectPair(list, UniformOrbs(r.orbDegrees), 1, 2, Deg(r.p), Deg(r.q), true);
+        EXPECT_EQ(Records(list), r.expected);
+    }
+}
+
+TEST(AspectTest, TheSmallerOrbOfTheTwoPointsApplies) {
+    TOrbTable orbs;
+    orbs.Set(AspectSlot(6), 1, 7 * 60);  // Sun: 7° for the square
+    orbs.Set(AspectSlot(6), 10, 2 * 60); // Pluto: 2°
+    TAspectList list;
+    TestAspectPair(list, orbs, 1, 10, Deg(0), Deg(95), true);
+    EXPECT_EQ(list.Count(), 0);
+    TestAspectPair(list, orbs, 1, 10, Deg(0), Deg(92), true);
+    EXPECT_EQ(list.Count(), 1);
+    // An orb of 0 still admits an exact aspect.
+    TestAspectPair(list, TOrbTable{}, 1, 10, Deg(0), Deg(90), true);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(AspectSearch, WithinChartSkipsTheNodeAxisAndTheAngles) {
+    // All fourteen points on one degree: every pair is a conjunction except
+    // North Node–South Node, –Ascendant, –Midheaven and Ascendant–Midheaven.
+    AspectPoints points;
+    points.fill(Deg(100));
+    TAspectList list;
+    FindAspectsWithinChart(list, UniformOrbs(1), points, kAspectPointCount);
+    EXPECT_EQ(list.Count(), 14 * 13 / 2 - 4);
+    for (const TAspectRecord& r : Records(list)) {
+        EXPECT_LT(r.first, r.second);
+        EXPECT_NE(r.first, 11);
+        EXPECT_NE(r.first, 13);
+    }
+    // South Node–Ascendant stays (the first point is 12).
+    EXPECT_TRUE(Holds(list, {12, 13, 0, 0}));
+
+    // Between two charts the nodes oppose each other as any points do.
+    AspectPoints own{}, partner{};
+    own[11] = Deg(40);
+    partner[12] = Deg(220);
+    TAspectList inter;
+    FindAspectsBetweenCharts(inter, UniformOrbs(1), own, 12, partner, 12);
+    EXPECT_TRUE(Holds(inter, {11, 12, 12, 0}));
+}
+
+TEST(AspectSearch, TwelvePointsLeaveTheAnglesOut) {
+    AspectPoints points;
+    points.fill(Deg(100));
+    TAspectList list;
+    FindAspectsWithinChart(list, UniformOrbs(1), points, 12);
+    for (const TAspectRecord& r : Records(list)) EXPECT_LE(r.second, 12);
+    EXPECT_EQ(list.Count(), 12 * 11 / 2 - 1);
+}
+
+TEST(AspectSearch, ListStopsAt150InSearchOrderAndIndexesEveryRecord) {
+    // Own points on 0°, the partner's on 37°30': every pair is both a
+    // semi-sextile and a semi-square, 392 in all, so the list fills up.
+    AspectPoints own, partner;
+    own.fill(0);
+    partner.fill(Deg(37.5));
+    TAspectList list;
+    FindAspectsBetweenCharts(list, UniformOrbs(8), own, 14, partner, 14);
+    ASSERT_EQ(list.Count(), TAspectList::kCapacity);
+    // 28 records per own point: A = 1..5 fill 140, then A = 6 meets B = 1..5.
+    EXPECT_EQ(*list.Get(149), (TAspectRecord{6, 5, 2, 450}));
+    EXPECT_EQ(*list.Get(150), (TAspectRecord{6, 5, 3, 450}));
+    EXPECT_FALSE(list.Get(151));
+    EXPECT_FALSE(list.Get(0));
+
+    // Point 1 is first in 28 records and second in 10 more (A = 2..6): more
+    // than the 28 entries that suffice within one chart.
+    const auto under1 = list.RecordsOf(1);
+    EXPECT_EQ(under1.size(), 28u + 10u);
+    for (int n : under1) {
+        const TAspectRecord r = *list.Get(n);
+        EXPECT_TRUE(r.first == 1 || r.second == 1) << n;
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(under1));
+    EXPECT_TRUE(list.RecordsOf(0).empty());
+    EXPECT_TRUE(list.RecordsOf(15).empty());
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(list.RecordsOf(1).empty());
+}
+
+TEST(Harmony, SignsWithinAndBetweenCharts) {
+    struct Row {
+        TAspectRecord r;
+        Harmony within, between;
+    };
+    constexpr int kVenus = 4, kMars = 5, kSun = 1, kMoon = 2, kSaturn = 7;
+    const Row rows[] = {
+        {{kVenus, kMars, 10, 0}, Harmony::Plus, Harmony::Minus}, // quincunx
+        {{kVenus, kMars, 0, 0}, Harmony::Plus, Harmony::Minus},  // conjunction, Venus first
+        {{kMars, kVenus, 0, 0}, Harmony::Minus, Harmony::Minus},
+        {{kSun, kMoon, 0, 0}, Harmony::Plus, Harmony::Plus},
+        {{kSaturn, kSun, 0, 0}, Harmony::Minus, Harmony::Minus},
+        {{kSun, kSaturn, 0, 0}, Harmony::Plus, Harmony::Minus},
+        {{kSun, kMoon, 2, 0}, Harmony::Plus, Harmony::Plus},
+        {{kSun, kMoon, 3, 0}, Harmony::Minus, Harmony::Minus},
+        {{kSun, kMoon, 4, 0}, Harmony::Plus, Harmony::Plus},
+        {{kSun, kMoon, 6, 0}, Harmony::Minus, Harmony::Minus},
+        {{kSun, kMoon, 8, 0}, Harmony::Plus, Harmony::Plus},
+        {{kSun, kMoon, 9, 0}, Harmony::Minus, Harmony::Minus},
+        {{kSun, kMoon, 12, 0}, Harmony::Minus, Harmony::Minus},
+        {{13, 14, 0, 0}, Harmony::Plus, Harmony::Plus}, // Ascendant and Midheaven are harmonious
+        {{12, 11, 0, 0}, Harmony::Minus, Harmony::Minus},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.r.first << "-" << row.r.second << " kind " << row.r.kind);
+        EXPECT_EQ(HarmonyOf(row.r, false), row.within);
+        EXPECT_EQ(HarmonyOf(row.r, true), row.between);
+    }
+}
+
+TEST(OrbTable, SynastryDefaultFillsTheNineAspectSlotsOnly) {
+    const TOrbTable& t = TOrbTable::Synastry();
+    for (int point = 1; point <= kAspectPointCount; ++point) {
+        for (int kind = 0; kind <= 12; ++kind) {
+            const ArcMinutes orb = t.At(AspectSlot(kind), point);
+            if (IsAspect(kind))
+                EXPECT_GT(orb, 0) << point << " " << kind;
+            else
+                EXPECT_EQ(orb, 0) << point << " " << kind;
+            EXPECT_EQ(orb % 60, 0);
+        }
+        EXPECT_EQ(t.At(0, point), 0);
+        EXPECT_EQ(t.At(14, point), 0);
+    }
+    EXPECT_EQ(t.At(AspectSlot(kConjunction), 1), 10 * 60);
+    EXPECT_EQ(t.At(AspectSlot(kOpposition), 10), 5 * 60);
+}
+
+} // namespace
+} // namespace zyn
