@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
