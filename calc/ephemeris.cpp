@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,7 +200,7 @@ long long ReadAt(int handle, std::uint8_t* buffer, int bytes, long long offset) 
     if (_lseeki64(handle, offset, SEEK_SET) != offset) return -1;
     return _read(handle, buffer, static_cast<unsigned>(bytes));
 }
-void CloseHandle(int handle) { _close(handle); }
+void CloseFile(int handle) { _close(handle); }
 #else
 int OpenReadOnly(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); }
 long long FileSize(int handle) {
@@ -220,7 +219,7 @@ long long ReadAt(int handle, std::uint8_t* buffer, int bytes, long long offset) 
     }
     return total;
 }
-void CloseHandle(int handle) { ::close(handle); }
+void CloseFile(int handle) { ::close(handle); }
 #endif
 
 struct CalendarDate {
@@ -285,11 +284,11 @@ void OpenEphemerisFile(const fs::path& file) {
     const long long size = FileSize(handle);
     if (size < 0) {
         const int error = errno;
-        CloseHandle(handle);
+        CloseFile(handle);
         throw EZynError("Cannot read ephemeris file " + file.string() + ": " + ErrnoText(error));
     }
     if (size % kEphemerisRecordBytes != 0 || size < kWindowBytes) {
-        CloseHandle(handle);
+        CloseFile(handle);
         ThrowDamaged(file, std::to_string(size) + " bytes is not a whole number of " +
                                std::to_string(kEphemerisRecordBytes) + "-byte records (at least " +
                                std::to_string(kWindowRecords) + ")");
@@ -312,7 +311,7 @@ void OpenEphemeris() {
 
 void CloseEphemeris() {
     Reader& reader = State();
-    if (reader.handle >= 0) CloseHandle(reader.handle);
+    if (reader.handle >= 0) CloseFile(reader.handle);
     reader.handle = -1;
     reader.path.clear();
     reader.records = 0;

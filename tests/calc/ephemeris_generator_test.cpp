@@ -42,7 +42,7 @@ TEST(EphemerisGenerator, RegeneratesDeliveredRecordsByteForByte) {
         const fs::path out = dir / ("records-" + std::to_string(first) + ".bin");
         const std::string command = std::string("\"") + ZYN_EPHEMERIS_GENERATOR + "\" --output \"" +
                                     out.string() + "\" --first-record " + std::to_string(first) +
-                                    " --record-count 2 > /dev/null";
+                                    " --record-count 2";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const auto expected = ReadBytes(delivered, first * zyn::kEphemerisRecordBytes,
                                         2 * zyn::kEphemerisRecordBytes);
