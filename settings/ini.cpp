@@ -98,6 +98,8 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
 IniDocument IniDocument::Load(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
+    if (fs::is_directory(file, ec))
+        throw SettingsError("Cannot read the file \"" + file.string() + "\": it is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw SettingsError("Cannot read the file \"" + file.string() +

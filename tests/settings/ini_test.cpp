@@ -76,11 +76,12 @@ TEST(IniDocument, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
-TEST(IniDocument, MissingFileIsEmpty) {
+TEST(IniDocument, MissingFileIsEmptyAndAFolderIsAnError) {
     TempDir dir;
     const IniDocument doc = IniDocument::Load(dir / "absent.ini");
     EXPECT_TRUE(doc.Sections().empty());
     EXPECT_EQ(doc.ReadInteger("System", "HouseSystem", 7), 7);
+    EXPECT_THROW(IniDocument::Load(dir.path()), SettingsError);
 }
 
 TEST(IniText, Utf8CutsKeepWholeCharacters) {
