@@ -10,6 +10,7 @@ from __future__ import annotations
 
 import calendar
 import dataclasses
+import datetime
 import re
 import struct
 from pathlib import Path
@@ -116,15 +117,15 @@ class PosixRule:
     end: str = ""
     end_time: int = 7200
 
-    def _day(self, year: int, spec: str) -> int:
+    def _day(self, year: int, rule_date: str) -> int:
         """Unix day number (days since 1970-01-01) of a rule date."""
         jan1 = calendar.timegm((year, 1, 1, 0, 0, 0)) // 86400
-        if spec.startswith("J"):  # 1..365, February 29 never counted
-            n = int(spec[1:])
+        if rule_date.startswith("J"):  # 1..365, February 29 never counted
+            n = int(rule_date[1:])
             leap = calendar.isleap(year) and n >= 60
             return jan1 + n - 1 + (1 if leap else 0)
-        if spec.startswith("M"):
-            month, week, weekday = (int(p) for p in spec[1:].split("."))
+        if rule_date.startswith("M"):
+            month, week, weekday = (int(p) for p in rule_date[1:].split("."))
             first = calendar.timegm((year, month, 1, 0, 0, 0)) // 86400
             # 1970-01-01 was a Thursday (weekday 4, Sunday = 0).
             first_wd = (first + 4) % 7
@@ -133,7 +134,7 @@ class PosixRule:
             while day > last:
                 day -= 7
             return day
-        return jan1 + int(spec)  # zero-based, February 29 counted
+        return jan1 + int(rule_date)  # zero-based, February 29 counted
 
     def transitions(self, year: int) -> list[Transition]:
         """The (at most two) transitions of one calendar year, in UTC order."""
@@ -169,9 +170,6 @@ def expand(history: ZoneHistory, until_utc: int) -> list[Transition]:
     last_utc = result[-1].utc if result else EARLIEST_UTC
     current = result[-1].after if result else history.initial
     if rule.dst is None:
-        if current != rule.std and last_utc < until_utc:
-            # The footer states the offset in force after the last transition.
-            pass
         return result
     first_year = max(1970, _year_of(last_utc))
     last_year = _year_of(until_utc)
@@ -185,5 +183,4 @@ def expand(history: ZoneHistory, until_utc: int) -> list[Transition]:
 
 
 def _year_of(utc: int) -> int:
-    import datetime
     return (datetime.datetime(1970, 1, 1) + datetime.timedelta(seconds=utc)).year
