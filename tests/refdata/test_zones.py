@@ -13,19 +13,43 @@ from seedtables import (DataStore, installed_tzdata_version, minutes,
                         source_tzdata_version, table)
 
 
-def local_offset(store: DataStore, zone: str, when: datetime.datetime) -> tuple[int, int, int]:
+def local_offset(store: DataStore, zone: str, date: int, minute: int) -> tuple[int, int, int]:
     """(zone offset number, summer offset number, total minutes EAST) that
-    the name dialog would fill in for a birth at this local clock time."""
-    date = when.year * 10000 + when.month * 100 + when.day
-    time = when.hour * 10000 + when.minute * 100 + when.second
+    the name dialog fills in for a birth on this date number at this many
+    minutes after midnight on the local clock."""
     z = store.zone_offset_at(zone, date)
-    s = store.summer_offset_at(zone, date, time)
+    s = store.summer_offset_at(zone, date, (minute // 60) * 10000 + minute % 60 * 100)
     # universal time = clock time + zone - summer
     return z, s, -minutes(z) + minutes(s)
 
 
+def gregorian_start(zone: str) -> int:
+    return next(int(r["GregDate"]) for r in table("ZONEID") if r["ZoneName"] == zone)
+
+
+def true_moment(date: int, minute: int, gregorian_start: int) -> datetime.datetime:
+    """The moment a user means: a date before the region's Gregorian start
+    is a Julian date."""
+    y, m, d = date // 10000, date // 100 % 100, date % 100
+    if date < gregorian_start:
+        a = (14 - m) // 12
+        yy, mm = y + 4800 - a, m + 12 * a - 3
+        jdn = d + (153 * mm + 2) // 5 + 365 * yy + yy // 4 - 32083
+        day = datetime.date.fromordinal(jdn - 1721425)
+    else:
+        day = datetime.date(y, m, d)
+    return datetime.datetime.combine(day, datetime.time()) + datetime.timedelta(minutes=minute)
+
+
 def zoneinfo_minutes(zone: str, when: datetime.datetime, fold: int = 0) -> float:
     return when.replace(tzinfo=zoneinfo.ZoneInfo(zone), fold=fold).utcoffset().total_seconds() / 60
+
+
+def parse(text: str) -> tuple[int, int]:
+    day, clock = text.split()
+    y, m, d = (int(v) for v in day.split("-"))
+    h, mi = (int(v) for v in clock.split(":"))
+    return y * 10000 + m * 100 + d, h * 60 + mi
 
 
 def same_tzdata() -> bool:
@@ -70,6 +94,10 @@ KNOWN = [
     ("Asia/Tokyo", "1950-07-01 12:00", 600, -900, 100),
     ("Pacific/Kiritimati", "2020-01-01 12:00", 840, -1200, 200),  # beyond 12 hours east
     ("Pacific/Chatham", "2020-07-01 12:00", 765, -1200, 45),
+    # Russia counted in the Julian calendar until 1918: summer time began on
+    # Gregorian 1 July 1917, Julian 18 June.
+    ("Europe/Moscow", "1917-06-17 12:00", 151, -231, 0),
+    ("Europe/Moscow", "1917-06-20 12:00", 211, -231, 100),
 ]
 
 
@@ -80,13 +108,14 @@ class KnownHistory(unittest.TestCase):
 
     def test_known_cases(self):
         for zone, when_text, want, want_zone, want_summer in KNOWN:
-            when = datetime.datetime.fromisoformat(when_text)
+            date, minute = parse(when_text)
             with self.subTest(zone=zone, when=when_text):
-                z, s, total = local_offset(self.store, zone, when)
+                z, s, total = local_offset(self.store, zone, date, minute)
                 self.assertEqual(total, want)
                 if want_zone is not None:
                     self.assertEqual((z, s), (want_zone, want_summer))
                 if same_tzdata():
+                    when = true_moment(date, minute, gregorian_start(zone))
                     self.assertLessEqual(abs(zoneinfo_minutes(zone, when) - want), 0.5)
 
     def test_table_edges(self):
@@ -137,19 +166,16 @@ class AgainstZoneinfo(unittest.TestCase):
 
     def test_every_region(self):
         store = DataStore()
-        probes: dict[str, set] = {}
+        # (date number, minute of the day) at which to look, per region
+        probes: dict[int, set] = {}
         for r in table("SUMMER"):
-            d = int(r["FromDate"])
-            t = int(r["FromTime"])
-            at = datetime.datetime(d // 10000, d // 100 % 100, d % 100, t // 100, t % 100)
+            d, t = int(r["FromDate"]), int(r["FromTime"])
+            at = t // 100 * 60 + t % 100
             probes.setdefault(int(r["SummerID"]), set()).update(
-                {at, at - datetime.timedelta(minutes=1), at.replace(hour=0, minute=0),
-                 at.replace(hour=23, minute=59)})
+                {(d, at), (d, at - 1), (d, 0), (d, 1439)})
         for r in table("ZONE"):
             d = int(r["StartDate"])
-            day = datetime.datetime(d // 10000, d // 100 % 100, d % 100)
-            probes.setdefault(int(r["ZoneID"]), set()).update(
-                {day, day - datetime.timedelta(minutes=1), day.replace(hour=12)})
+            probes.setdefault(int(r["ZoneID"]), set()).update({(d, 0), (d, -1), (d, 720)})
         rng = random.Random(1970)
         start = datetime.datetime(1800, 1, 1)
         span = int((datetime.datetime(2100, 1, 1) - start).total_seconds() // 60)
@@ -163,25 +189,33 @@ class AgainstZoneinfo(unittest.TestCase):
                 (r["FromDate"], r["FromTime"], r["TimeDiff"]))
         names, seen = {}, set()
         for r in table("ZONEID"):
-            key = tuple(history[int(r["ZoneID"])])
+            key = tuple(history[int(r["ZoneID"])]) + (r["GregDate"],)
             if key not in seen:
                 seen.add(key)
-                names[int(r["ZoneID"])] = r["ZoneName"]
+                names[int(r["ZoneID"])] = (r["ZoneName"], int(r["GregDate"]))
         # Midwinter and midsummer noon of every year, so that a missing
         # record shows even where no record points at it.
-        seasons = {datetime.datetime(y, m, 15, 12) for y in range(1850, 2100) for m in (1, 7)}
+        seasons = {(y * 10000 + m * 100 + 15, 720) for y in range(1850, 2100) for m in (1, 7)}
         wrong, checked = [], 0
-        for zid, name in names.items():
-            moments = probes.get(zid, set()) | seasons | {
-                start + datetime.timedelta(minutes=rng.randrange(span)) for _ in range(100)}
-            for when in sorted(moments):
+        for zid, (name, greg) in names.items():
+            moments = probes.get(zid, set()) | seasons
+            for _ in range(100):
+                w = start + datetime.timedelta(minutes=rng.randrange(span))
+                moments.add((w.year * 10000 + w.month * 100 + w.day, w.hour * 60 + w.minute))
+            for date, minute in sorted(moments):
+                if minute < 0:  # the last minute of the day before
+                    day = true_moment(date, 0, greg) - datetime.timedelta(minutes=1)
+                    date, minute = day.year * 10000 + day.month * 100 + day.day, 1439
+                    if date < greg:
+                        continue  # would be written as a Julian date
+                when = true_moment(date, minute, greg)
                 if when.year < 1500:
                     continue
                 first = zoneinfo_minutes(name, when, 0)
                 second = zoneinfo_minutes(name, when, 1)
                 if min(first, second) < -12 * 60:
                     continue  # local mean time beyond 12 hours west, cut to 12
-                _, _, got = local_offset(store, name, when)
+                _, _, got = local_offset(store, name, date, minute)
                 checked += 1
                 # A clock time that occurs twice or not at all may take
                 # either offset; any other must match to the rounding of
@@ -194,7 +228,8 @@ class AgainstZoneinfo(unittest.TestCase):
                         for d in (-1, 1) for fold in (0, 1)]
                 if any(v % 1 for v in [first] + near) and any(abs(got - v) <= 0.5 for v in near):
                     continue
-                wrong.append(f"{name} {when}: {got} != {first}")
+                wrong.append(f"{name} {date} {minute // 60:02d}:{minute % 60:02d}: "
+                             f"{got} != {first}")
         self.assertGreater(checked, 100000)
         self.assertEqual(wrong[:20], [], f"{len(wrong)} wrong")
 

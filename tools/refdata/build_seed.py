@@ -43,6 +43,26 @@ def date_number(d: datetime.date) -> int:
     return d.year * 10000 + d.month * 100 + d.day
 
 
+def julian_date_number(d: datetime.date) -> int:
+    """The date number of a (proleptic Gregorian) date in the Julian calendar."""
+    c = d.toordinal() + 1721425 + 32082  # Julian day number + 32082
+    y4 = (4 * c + 3) // 1461
+    e = c - 1461 * y4 // 4
+    m = (5 * e + 2) // 153
+    day = e - (153 * m + 2) // 5 + 1
+    month = m + 3 - 12 * (m // 10)
+    return (y4 - 4800 + m // 10) * 10000 + month * 100 + day
+
+
+def lookup_date(d: datetime.date, gregorian_start: datetime.date) -> int:
+    """A birth date before the region took up the Gregorian calendar is
+    entered and compared as a Julian date, so the changes before it are
+    written in the Julian calendar too (Russia 1917, Greece 1916 ...)."""
+    if zones.FIRST_DATE < d < gregorian_start:
+        return julian_date_number(d)
+    return date_number(d)
+
+
 def offset_number(minutes: int) -> int:
     """Minutes east -> hours*100 + minutes, positive WEST."""
     h, m = divmod(abs(minutes), 60)
@@ -125,9 +145,9 @@ def build_zones(out: Path, report: list[str]) -> dict[str, int]:
         zoneid.append((number, name, date_number(greg)))
         summerid.append((number, name))
         for day, minutes in sorted(history.zone.items()):
-            zone.append((number, date_number(day), offset_number(minutes)))
+            zone.append((number, lookup_date(day, greg), offset_number(minutes)))
         for day, (at, minutes) in sorted(history.summer.items()):
-            summer.append((number, date_number(day), (at // 60) * 100 + at % 60,
+            summer.append((number, lookup_date(day, greg), (at // 60) * 100 + at % 60,
                            summer_number(minutes)))
     sizes = {
         "ZONEID": seedtsv.write_table(out / "ZONEID.tsv", ["ZoneID", "ZoneName", "GregDate"], zoneid),
