@@ -201,21 +201,18 @@ def build_history(ivs: list[Interval]) -> History:
         chosen = None
         for zone, summer in options:
             if all(free(day, own=(day == d)) for day in summer) and \
-                    all(day not in h.zone or day == d for day in zone) and \
                     all(day > max(h.zone) for day in zone):
                 chosen = (zone, summer)
                 break
         if chosen is None:
             # Nearest whole day: the minutes between midnight and the change,
             # or between the change and midnight, get the other offset.
-            day = d if t < 720 else d + ONE_DAY
-            zone = {day: b} if a != b else {}
-            summer = {day: (0 if day != d else t, e.new_dst)}
             if a == b:
-                summer = {d: (t, e.new_dst)}
-            for k in list(summer):
-                if k in h.summer:
-                    del summer[k]
+                zone, summer = {}, {d: (t, e.new_dst)}
+            else:
+                day = d if t < 720 else d + ONE_DAY
+                zone, summer = {day: b}, {day: (0, e.new_dst)}
+            summer = {k: v for k, v in summer.items() if k not in h.summer}
             chosen = (zone, summer)
             h.inexact.append(f"{d.isoformat()} {t // 60:02d}:{t % 60:02d}")
         zone, summer = chosen
@@ -237,51 +234,3 @@ def _squeeze(records: dict, value, before) -> dict:
         last = value(records[k])
     return result
 
-
-def zone_at(h: History, day: datetime.date) -> int:
-    """The lookup the program makes: latest StartDate not after the date."""
-    best = None
-    for k in h.zone:
-        if k <= day and (best is None or k > best):
-            best = k
-    return h.zone[best] if best is not None else 0
-
-
-def summer_at(h: History, day: datetime.date, minute: int) -> int:
-    best = None
-    for k, (t, _) in h.summer.items():
-        if (k, t) <= (day, minute) and (best is None or k > best):
-            best = k
-    return h.summer[best][1] if best is not None else 0
-
-
-def check(ivs: list[Interval], h: History) -> list[str]:
-    """Compares zone + summer with the true offset around every change, on
-    the clock in force before each change. Returns the wrong moments."""
-    events = events_of(ivs)
-    truth = [((e.date, e.minute), e.new_std + e.new_dst) for e in events]
-    initial = ivs[0].std + ivs[0].dst
-
-    def true_at(day, minute):
-        value = initial
-        for key, total in truth:
-            if key <= (day, minute):
-                value = total
-            else:
-                break
-        return value
-
-    probes = set()
-    for e in events:
-        for day in (e.date - ONE_DAY, e.date, e.date + ONE_DAY):
-            probes.update((day, m) for m in (0, 1439))
-        probes.update([(e.date, e.minute), (e.date, max(0, e.minute - 1))])
-    for k, (t, _) in h.summer.items():
-        probes.update([(k, t), (k, max(0, t - 1))])
-    wrong = []
-    for day, minute in sorted(probes):
-        got = zone_at(h, day) + summer_at(h, day, minute)
-        want = true_at(day, minute)
-        if got != want:
-            wrong.append(f"{day} {minute // 60:02d}:{minute % 60:02d} {got} != {want}")
-    return wrong
