@@ -1,0 +1,45 @@
+// Casting charts from command-line birth data and writing them as text or JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/horoscope.h"
+
+namespace zyn::cli {
+
+// Birth data in the chart's packed forms and conventions.
+struct BirthData {
+    std::string firstName;
+    std::string lastName;
+    PackedDate date = kDefaultBirthDate;
+    PackedHM time = 12.00L;
+    PackedDMS latitude = 0;
+    PackedDMS longitude = 0;
+    PackedHM zone = 0;
+    PackedHM summer = 0;
+    HouseSystemCode houseSystem = kPlacidus;
+    bool timeUnknown = false;
+};
+
+// "First Last": the last word is the last name.
+void SplitName(const std::string& full, std::string& first, std::string& last);
+
+// Assigns the birth data to an inactive chart and activates it; the chart's
+// own validation messages come through as EHoroscopeException.
+void Cast(THoroscope& chart, const BirthData& birth);
+
+std::string HouseSystemName(HouseSystemCode code);
+
+// The chart object of the JSON output (field names are fixed for scripts).
+nlohmann::ordered_json ChartJson(const THoroscope& chart);
+// The aspects of chart's inter-chart list (its points first, the partner's second).
+nlohmann::ordered_json InterAspectsJson(const THoroscope& chart);
+
+std::string ChartText(const THoroscope& chart);
+std::string InterAspectsText(const THoroscope& chart);
+
+} // namespace zyn::cli

@@ -1,0 +1,196 @@
+// zyn-cli: casts charts and pairs from birth data given on the command line.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "calc/errors.h"
+#include "cli/birthargs.h"
+#include "cli/chartio.h"
+
+namespace {
+
+using namespace zyn;
+using namespace zyn::cli;
+
+constexpr int kBadInput = 2;
+
+const char* const kConventions =
+    "Coordinates: 52N31, 52:31N, 52:31:20N, 52.5N, or signed decimal degrees with north\n"
+    "and east positive (52.5, 13.4, -74.0). Offsets: 1E, 5W30, or signed hours east of\n"
+    "Greenwich (+1, -5, +5:30). The chart itself counts longitudes and offsets positive\n"
+    "west, as the program's database does.";
+
+struct BirthOptions {
+    std::string name, date, time, lat, lon, zone, summer = "0", house = "placidus";
+    std::string orbSet = "Synastry";
+    bool unknownTime = false;
+};
+
+void AddBirthOptions(CLI::App& app, BirthOptions& o) {
+    app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)");
+    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)")->required();
+    app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
+    app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
+    app.add_option("--lat", o.lat, "latitude of the birth place")->required();
+    app.add_option("--lon", o.lon, "longitude of the birth place")->required();
+    app.add_option("--zone", o.zone, "standard-time offset in force at birth")->required();
+    app.add_option("--summer", o.summer,
+                   "summer time in force at birth, written like --zone: +1 or 1E when the "
+                   "clocks ran one hour ahead (default 0)");
+    app.add_option("--house", o.house, "house system")
+        ->check(CLI::IsMember({"placidus", "koch", "equal"}));
+    app.add_option("--orb-set", o.orbSet, "orb set (built in: Synastry)");
+    app.footer(kConventions);
+}
+
+// Thrown with the one line that explains a bad value.
+struct BadInput {
+    std::string message;
+};
+
+template <typename T>
+T Require(const Parsed<T>& p, const char* option) {
+    if (!p) throw BadInput{std::string(option) + ": " + p.error};
+    return *p.value;
+}
+
+BirthData ToBirthData(const BirthOptions& o) {
+    BirthData b;
+    SplitName(o.name, b.firstName, b.lastName);
+    b.date = Require(ParseDate(o.date), "--date");
+    if (o.time.empty() && !o.unknownTime)
+        throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
+    b.time = o.time.empty() ? 12.00L : Require(ParseClockTime(o.time), "--time");
+    b.timeUnknown = o.unknownTime;
+    b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
+    b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
+    b.zone = Require(ParseOffset(o.zone), "--zone");
+    // Summer time counts the hours the clocks run ahead (east): +1 is the
+    // usual daylight-saving hour, which the chart subtracts.
+    b.summer = -Require(ParseOffset(o.summer), "--summer");
+    b.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
+    if (o.orbSet != "Synastry")
+        throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};
+    return b;
+}
+
+// Removes every "--json" and tells whether there was one.
+bool TakeJsonFlag(std::vector<std::string>& args) {
+    const auto before = args.size();
+    std::erase(args, std::string("--json"));
+    return args.size() != before;
+}
+
+// Parses args with app; returns an exit code when parsing ends the run.
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<const char*> argv{app.get_name().c_str()};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << app.get_name() << ": " << e.what() << "\n";
+        return kBadInput;
+    }
+    return std::nullopt;
+}
+
+int RunChart(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    CLI::App app("Casts one chart. Add --json for a JSON object.", "zyn-cli chart");
+    BirthOptions o;
+    AddBirthOptions(app, o);
+    if (auto code = Parse(app, args)) return *code;
+    const BirthData birth = ToBirthData(o);
+    THoroscope chart;
+    Cast(chart, birth);
+    if (json)
+        std::cout << ChartJson(chart).dump(2) << "\n";
+    else
+        std::cout << ChartText(chart);
+    return 0;
+}
+
+int RunPair(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    const auto with = std::find(args.begin(), args.end(), std::string("--with"));
+    const std::vector<std::string> first(args.begin(), with);
+    const std::vector<std::string> second(with == args.end() ? args.end() : with + 1, args.end());
+
+    CLI::App app1("Casts two charts and the aspects between them:\n"
+                  "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
+                  "[--json]",
+                  "zyn-cli pair");
+    BirthOptions o1, o2;
+    AddBirthOptions(app1, o1);
+    if (auto code = Parse(app1, first)) return *code;
+    if (with == args.end()) throw BadInput{"pair: give the second person after --with"};
+    CLI::App app2("Birth options of person 2", "zyn-cli pair ... --with");
+    AddBirthOptions(app2, o2);
+    if (auto code = Parse(app2, second)) return *code;
+
+    const BirthData b1 = ToBirthData(o1), b2 = ToBirthData(o2);
+    THoroscope c1, c2;
+    Cast(c1, b1);
+    Cast(c2, b2);
+    c1.SetActive(false);
+    c2.SetActive(false);
+    c1.SetPartner(&c2);
+    c2.SetPartner(&c1);
+    c1.SetActive(true);
+    c2.SetActive(true);
+
+    if (json) {
+        nlohmann::ordered_json j;
+        j["chart1"] = ChartJson(c1);
+        j["chart2"] = ChartJson(c2);
+        j["inter1"] = InterAspectsJson(c1);
+        j["inter2"] = InterAspectsJson(c2);
+        std::cout << j.dump(2) << "\n";
+    } else {
+        std::cout << ChartText(c1) << "\n"
+                  << ChartText(c2) << "\nAspects of chart 1 to chart 2\n"
+                  << InterAspectsText(c1) << "\nAspects of chart 2 to chart 1\n"
+                  << InterAspectsText(c2);
+    }
+    return 0;
+}
+
+void Usage(std::ostream& out) {
+    out << "zyn-cli: charts and pairs from the command line\n\n"
+           "  zyn-cli chart [birth options] [--json]\n"
+           "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
+           "[--json]\n\n"
+           "Run 'zyn-cli chart --help' for the birth options.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        Usage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? kBadInput : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "chart") return RunChart(args);
+        if (command == "pair") return RunPair(args);
+        std::cerr << "zyn-cli: unknown command \"" << command
+                  << "\" (commands: chart, pair; see zyn-cli --help)\n";
+        return kBadInput;
+    } catch (const BadInput& e) {
+        std::cerr << "zyn-cli: " << e.message << "\n";
+        return kBadInput;
+    } catch (const EHoroscopeException& e) {
+        std::cerr << "zyn-cli: " << e.what() << "\n";
+        return kBadInput;
+    } catch (const std::exception& e) {
+        std::cerr << "zyn-cli: " << e.what() << "\n";
+        return 1;
+    }
+}
