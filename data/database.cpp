@@ -36,6 +36,16 @@ std::string Quoted(const fs::path& file) { return "\"" + file.string() + "\""; }
     throw EZynError("The database file " + Quoted(file) + " cannot be used: " + why);
 }
 
+// Why a read failed: the file's content, or the access to it.
+std::string Reason(int code, const std::string& contentFault) {
+    const int primary = code & 0xFF;
+    const bool access = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                        primary == SQLITE_PERM || primary == SQLITE_BUSY ||
+                        primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return (access ? std::string("it cannot be read") : contentFault) + " (" +
+           sqlite3_errstr(code) + ")";
+}
+
 // Reads what a damaged or foreign file gets wrong first: the header, the
 // schema version and every page's structure. Only reads.
 void CheckDatabase(SqliteConnection& connection) {
@@ -43,8 +53,8 @@ void CheckDatabase(SqliteConnection& connection) {
     int version = 0;
     try {
         version = ReadSchemaVersion(connection);
-    } catch (const EZynError& e) {
-        Unusable(file, std::string("it is damaged or is not a database (") + e.what() + ")");
+    } catch (const ESqliteError& e) {
+        Unusable(file, Reason(e.Code(), "it is damaged or is not a database"));
     }
     if (version == 0) Unusable(file, "it is not a Zyn Duvessa database");
     if (version > kSchemaVersion) {
@@ -58,8 +68,8 @@ void CheckDatabase(SqliteConnection& connection) {
         while (check.Step()) {
             if (verdict.empty()) verdict = check.Text(0);
         }
-    } catch (const EZynError& e) {
-        Unusable(file, std::string("it is damaged (") + e.what() + ")");
+    } catch (const ESqliteError& e) {
+        Unusable(file, Reason(e.Code(), "it is damaged"));
     }
     if (verdict != "ok") Unusable(file, "it is damaged (" + verdict + ")");
 }

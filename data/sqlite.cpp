@@ -30,8 +30,10 @@ int OpenFlags(SqliteConnection::Mode mode) {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, Mode mode)
     : file_(file) {
-    // No URI names and no shared cache: the path is taken literally.
-    const int rc = sqlite3_open_v2(file.string().c_str(), &db_,
+    // SQLite takes UTF-8 names; no URI names and no shared cache, so the path
+    // is taken literally.
+    const std::u8string name = file.u8string();
+    const int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_,
                                    OpenFlags(mode) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     app.add_option("-o,--output", output, "the database file to write")->required();
     app.add_option("-l,--language", languages,
-                   "also create the per-language tables of this code (repeatable)");
+                   "also create the per-language tables of this code (repeatable)")
+        ->allow_extra_args(false);
     app.add_option("tsv", inputs, "table files, each named <table>.tsv");
     CLI11_PARSE(app, argc, argv);
 
