@@ -137,7 +137,7 @@ TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
         rows->Bind(1, orbSetName);
         while (rows->Step()) {
             const std::int64_t point = rows->Int(0);
-            // Only points 1..14 take part in aspects; others have no cell.
+            // Only points 1..14 take part in aspects; other numbers are ignored.
             if (point < 1 || point > kAspectPointCount) continue;
             for (std::size_t c = 0; c < kOrbColumnSlots.size(); ++c) {
                 const std::int64_t value = rows->Int(static_cast<int>(c + 1));

@@ -37,7 +37,7 @@ public:
     // language code when the table exists once per language.
     void SetTableName(std::string_view tableName);
 
-    // Opening positions on the first record of the primary key order.
+    // Opening positions on the first record of the current index order.
     // A table missing from the database raises EZynError naming it and the file.
     void Open();
     void Close();
