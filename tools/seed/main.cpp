@@ -2,6 +2,10 @@
 // from tab-separated table files, one per table, named after the table.
 //
 //   zyn-seed --output ZYN32.seed resources/seed/*.tsv more/PLACESDK.tsv
+//            --help-tokens UK=resources/menu-UK.TXT
+//
+// --help-tokens stores a language's token file as record 11000 of its HELP
+// table, the token source the program reads before the file itself.
 //
 // The per-language tables are created for every language code that a file
 // name carries (bkrlatUK.tsv: UK) and for each --language; the file is
@@ -31,6 +35,10 @@ int main(int argc, char** argv) {
                    "also create the per-language tables of this code (repeatable)")
         ->allow_extra_args(false);
     app.add_option("tsv", inputs, "table files, each named <table>.tsv");
+    std::vector<std::string> helpTokens;
+    app.add_option("--help-tokens", helpTokens,
+                   "CODE=FILE: the language's token file as HELP record 11000 (repeatable)")
+        ->allow_extra_args(false);
     CLI11_PARSE(app, argc, argv);
 
     const fs::path temp = fs::path(output.string() + ".tmp");
@@ -56,6 +64,17 @@ int main(int argc, char** argv) {
             const auto match = zyn::MatchTableName(*table);
             if (!match->languageCode.empty()) codes.insert(match->languageCode);
         }
+        std::vector<std::pair<std::string, fs::path>> tokenFiles;
+        for (const std::string& spec : helpTokens) {
+            const auto eq = spec.find('=');
+            const std::string code = spec.substr(0, eq);
+            if (eq == std::string::npos || !zyn::MatchTableName("HELP" + code))
+                throw zyn::EZynError("--help-tokens takes CODE=FILE, not \"" + spec + "\"");
+            if (byTable.count("HELP" + code))
+                throw zyn::EZynError("HELP" + code + " comes from a table file and from " + spec);
+            tokenFiles.emplace_back(code, spec.substr(eq + 1));
+            codes.insert(code);
+        }
 
         std::error_code ec;
         fs::remove(temp, ec);
@@ -66,6 +85,11 @@ int main(int argc, char** argv) {
             zyn::TZynDatabase::Transaction transaction(*db);
             for (const auto& [table, file] : byTable) {
                 records += zyn::LoadTsv(*db, table, zyn::ReadWholeFile(file), file.string());
+            }
+            for (const auto& [code, file] : tokenFiles) {
+                const std::string tsv = "HelpID\tHelpText\n11000\t" +
+                                        zyn::EscapeTsvField(zyn::ReadWholeFile(file)) + "\n";
+                records += zyn::LoadTsv(*db, "HELP" + code, tsv, file.string());
             }
             transaction.Commit();
         }

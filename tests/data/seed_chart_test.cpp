@@ -1,0 +1,90 @@
+// The delivered seed database together with the chart: what a user gets on
+// first start reaches the chart with the right offsets and orbs.
+#include "calc/horoscope.h"
+#include "data/chartload.h"
+#include "data/database.h"
+#include "data/datacollection.h"
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zyn {
+namespace {
+namespace fs = std::filesystem;
+
+class SeedWithChart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path seed = fs::path(ZYN_BUILD_RESOURCES_DIR) / kSeedFileName;
+        ASSERT_TRUE(fs::exists(seed)) << seed;
+        db_ = TZynDatabase::Connect(dir_.Path(), seed);
+        data_ = std::make_unique<TDataCollection>(*db_, "UK");
+        data_->SetTablesActive(true);
+    }
+    test::TempDir dir_;
+    std::unique_ptr<TZynDatabase> db_;
+    std::unique_ptr<TDataCollection> data_;
+};
+
+TEST_F(SeedWithChart, SynastryOrbSetIsTheChartsBuiltInDefault) {
+    for (const char* code : {"UK", "DK"}) {
+        data_->SetLanguageSuffix(code);
+        THoroscope chart;
+        LoadOrbSet(*data_, chart, code == std::string("UK") ? "Synastry" : "Synastri");
+        EXPECT_TRUE(chart.Orbs() == TOrbTable::Synastry()) << code;
+    }
+}
+
+TEST_F(SeedWithChart, OrbLevelsNarrowFromWeakToStrong) {
+    const TOrbSet strong = data_->LoadOrbSet("Strong");
+    const TOrbSet medium = data_->LoadOrbSet("Medium");
+    const TOrbSet weak = data_->LoadOrbSet("Weak");
+    for (int point = 1; point <= kAspectPointCount; ++point) {
+        EXPECT_GT(strong.At(1, point), 0) << point;
+        for (int slot : {1, 3, 4, 5, 7, 9, 10, 11, 13}) {
+            EXPECT_LE(strong.At(slot, point), medium.At(slot, point));
+            EXPECT_LE(medium.At(slot, point), weak.At(slot, point));
+        }
+    }
+}
+
+TEST_F(SeedWithChart, TokensComeFromHelpRecord11000) {
+    for (const char* code : {"UK", "DK"}) {
+        data_->SetLanguageSuffix(code);
+        std::stringstream tokens;
+        ASSERT_TRUE(data_->SupplyTokens(tokens)) << code;
+        const std::string text = tokens.str();
+        EXPECT_NE(text.find(code == std::string("UK") ? "1017=Synastry" : "1017=Synastri"),
+                  std::string::npos)
+            << code;
+    }
+}
+
+TEST_F(SeedWithChart, HistoricalOffsetsCastTheRightMoment) {
+    // Copenhagen, 1 May 1945 at noon: standard time one hour east and German-era
+    // summer time, so 10:00 UT.
+    const PackedHM zone = data_->ZoneOffsetAt("Europe/Copenhagen", 19450501);
+    const PackedHM summer = data_->SummerOffsetAt("Europe/Copenhagen", 19450501, 120000);
+    EXPECT_NEAR(zone, -1.00L, 1e-9L);
+    EXPECT_NEAR(summer, 1.00L, 1e-9L);
+    // New York, 20 July 1969, 22:56 EDT: 02:56 UT the next day.
+    const PackedHM nyZone = data_->ZoneOffsetAt("America/New_York", 19690720);
+    const PackedHM nySummer = data_->SummerOffsetAt("America/New_York", 19690720, 225600);
+    EXPECT_NEAR(nyZone, 5.00L, 1e-9L);
+    EXPECT_NEAR(nySummer, 1.00L, 1e-9L);
+
+    THoroscope chart;
+    chart.SetBirthDate(1969.0720L);
+    chart.SetBirthTime(22.56L);
+    chart.SetZoneTime(nyZone);
+    chart.SetSummerTime(nySummer);
+    chart.SetLatitude(40.4245L);
+    chart.SetLongitude(74.0022L);
+    chart.SetActive(true);
+    EXPECT_NEAR(chart.Times().julianDay, 2440423.5L + (2.0L + 56.0L / 60) / 24, 1e-6L);
+}
+
+} // namespace
+} // namespace zyn
