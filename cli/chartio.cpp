@@ -73,6 +73,30 @@ std::string AspectLine(const TAspectRecord& r, bool between) {
     return buf;
 }
 
+// Calendar date and clock time (UT) of a Julian day: Gregorian from 1582-10-15,
+// Julian before, to the nearest minute.
+std::string UniversalTimeText(Extended julianDay) {
+    const long minutes = std::lround(static_cast<double>((julianDay + 0.5L) * 1440));
+    const long z = minutes / 1440;
+    const long minuteOfDay = minutes % 1440;
+    long a = z;
+    if (z >= 2299161) {
+        const long alpha = static_cast<long>((static_cast<double>(z) - 1867216.25) / 36524.25);
+        a = z + 1 + alpha - alpha / 4;
+    }
+    const long b = a + 1524;
+    const long c = static_cast<long>((static_cast<double>(b) - 122.1) / 365.25);
+    const long d = static_cast<long>(365.25 * static_cast<double>(c));
+    const long e = static_cast<long>(static_cast<double>(b - d) / 30.6001);
+    const long day = b - d - static_cast<long>(30.6001 * static_cast<double>(e));
+    const long month = e < 14 ? e - 1 : e - 13;
+    const long year = month > 2 ? c - 4716 : c - 4715;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ld %02ld:%02ld UT", year, month, day,
+                  minuteOfDay / 60, minuteOfDay % 60);
+    return buf;
+}
+
 } // namespace
 
 void SplitName(const std::string& full, std::string& first, std::string& last) {
@@ -98,6 +122,7 @@ void Cast(THoroscope& chart, const BirthData& b) {
     chart.SetLongitude(b.longitude);
     chart.SetHouseSystem(b.houseSystem);
     chart.SetTimeUnknown(b.timeUnknown);
+    chart.SetGregorianStart(b.gregorianStart);
     chart.SetActive(true);
 }
 
@@ -148,12 +173,12 @@ std::string ChartText(const THoroscope& chart) {
     std::ostringstream out;
     const DateParts d = UnpackDate(chart.BirthDate());
     char line[160];
-    std::snprintf(
-        line, sizeof line, "%s\nBorn %04d-%02d-%02d, UT %s, Julian day %.5f, %s houses%s\n",
-        Name(chart).empty() ? "(no name)" : Name(chart).c_str(), d.year, d.month, d.day,
-        DegreeText(DecToSexa(chart.Times().universalTime)).c_str(),
-        static_cast<double>(chart.Times().julianDay), HouseSystemName(chart.HouseSystem()).c_str(),
-        chart.TimeUnknown() ? " (birth time unknown)" : "");
+    std::snprintf(line, sizeof line, "%s\nBorn %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
+                  Name(chart).empty() ? "(no name)" : Name(chart).c_str(), d.year, d.month, d.day,
+                  UniversalTimeText(chart.Times().julianDay).c_str(),
+                  static_cast<double>(chart.Times().julianDay),
+                  HouseSystemName(chart.HouseSystem()).c_str(),
+                  chart.TimeUnknown() ? " (birth time unknown)" : "");
     out << line << "\nPoints\n";
     for (int n = 1; n <= kReportedPoints; ++n) {
         const int slot = SlotOfNumber(n);

@@ -23,6 +23,7 @@ struct BirthData {
     PackedHM summer = 0;
     HouseSystemCode houseSystem = kPlacidus;
     bool timeUnknown = false;
+    PackedDate gregorianStart = kDefaultGregorianStart;
 };
 
 // "First Last": the last word is the last name.

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "calc/resources.h"
 #include "cli/birthargs.h"
 #include "cli/chartio.h"
+#include "data/database.h"
+#include "data/datacollection.h"
 
 namespace {
 
@@ -20,10 +23,12 @@ const char* const kConventions =
     "Coordinates: 52N31, 52:31N, 52:31:20N, 52.5N, or signed decimal degrees with north\n"
     "and east positive (52.5, 13.4, -74.0). Offsets: 1E, 5W30, or signed hours east of\n"
     "Greenwich (+1, -5, +5:30). The chart itself counts longitudes and offsets positive\n"
-    "west, as the program's database does.";
+    "west, as the program's database does. --place \"Country|Town\" takes coordinates and\n"
+    "the zone and summer time in force at the birth moment from the atlas; options given\n"
+    "as well override it.";
 
 struct BirthOptions {
-    std::string name, date, time, lat, lon, zone, summer = "0", house = "placidus";
+    std::string name, date, time, lat, lon, zone, summer, house = "placidus", place;
     std::string orbSet = "Synastry";
     bool unknownTime = false;
 };
@@ -33,9 +38,10 @@ void AddBirthOptions(CLI::App& app, BirthOptions& o) {
     app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)")->required();
     app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
     app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
-    app.add_option("--lat", o.lat, "latitude of the birth place")->required();
-    app.add_option("--lon", o.lon, "longitude of the birth place")->required();
-    app.add_option("--zone", o.zone, "standard-time offset in force at birth")->required();
+    app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)");
+    app.add_option("--lat", o.lat, "latitude of the birth place");
+    app.add_option("--lon", o.lon, "longitude of the birth place");
+    app.add_option("--zone", o.zone, "standard-time offset in force at birth");
     app.add_option("--summer", o.summer,
                    "summer time in force at birth, written like --zone: +1 or 1E when the "
                    "clocks ran one hour ahead (default 0)");
@@ -56,6 +62,36 @@ T Require(const Parsed<T>& p, const char* option) {
     return *p.value;
 }
 
+// The delivered atlas: the seed database in the resources folder, opened once.
+TDataCollection& Atlas() {
+    static std::unique_ptr<TZynDatabase> db;
+    static std::unique_ptr<TDataCollection> data;
+    if (!data) {
+        db = TZynDatabase::Open(ResourcePath(kSeedFileName));
+        data = std::make_unique<TDataCollection>(*db, "UK");
+        data->SetTablesActive(true);
+    }
+    return *data;
+}
+
+// Coordinates, offsets in force and the calendar of "Country|Town".
+void ApplyPlace(const std::string& text, BirthData& b) {
+    const auto bar = text.find('|');
+    if (bar == std::string::npos)
+        throw BadInput{"--place: write the country and the town as \"Country|Town\""};
+    const std::string state = text.substr(0, bar), town = text.substr(bar + 1);
+    TDataCollection& atlas = Atlas();
+    const auto place = atlas.FindPlace(state, town);
+    if (!place) throw BadInput{"--place: the atlas has no \"" + town + "\" in \"" + state + "\""};
+    b.latitude = place->latitude;
+    b.longitude = place->longitude;
+    const auto dateNumber = static_cast<std::int64_t>(Int(b.date * 10000 + 0.5L));
+    const auto clock = static_cast<std::int64_t>(Int(b.time * 10000 + 0.5L));
+    b.zone = atlas.ZoneOffsetAt(place->zoneName, dateNumber);
+    b.summer = atlas.SummerOffsetAt(place->summerName, dateNumber, clock);
+    b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName, b.date);
+}
+
 BirthData ToBirthData(const BirthOptions& o) {
     BirthData b;
     SplitName(o.name, b.firstName, b.lastName);
@@ -64,12 +100,21 @@ BirthData ToBirthData(const BirthOptions& o) {
         throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
     b.time = o.time.empty() ? 12.00L : Require(ParseClockTime(o.time), "--time");
     b.timeUnknown = o.unknownTime;
-    b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
-    b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
-    b.zone = Require(ParseOffset(o.zone), "--zone");
+    if (!o.place.empty()) ApplyPlace(o.place, b);
+    for (const auto& [value, option] :
+         {std::pair{&o.lat, "--lat"}, {&o.lon, "--lon"}, {&o.zone, "--zone"}}) {
+        if (value->empty() && o.place.empty())
+            throw BadInput{std::string(option) + ": required unless --place is given"};
+    }
+    if (!o.lat.empty()) b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
+    if (!o.lon.empty()) b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
+    if (!o.zone.empty()) b.zone = Require(ParseOffset(o.zone), "--zone");
     // Summer time counts the hours the clocks run ahead (east): +1 is the
     // usual daylight-saving hour, which the chart subtracts.
-    b.summer = -Require(ParseOffset(o.summer), "--summer");
+    if (!o.summer.empty())
+        b.summer = -Require(ParseOffset(o.summer), "--summer");
+    else if (o.place.empty())
+        b.summer = 0;
     b.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
     if (o.orbSet != "Synastry")
         throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};

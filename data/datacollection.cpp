@@ -97,6 +97,26 @@ PackedDate TDataCollection::GregorianStartAt(std::string_view stateName, std::st
     }
 }
 
+std::optional<TPlace> TDataCollection::FindPlace(std::string_view stateName,
+                                                 std::string_view placeName) {
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::PlaceByName(
+            Table(TTableId::States).TableName(), Table(TTableId::Places).TableName()));
+        query->Bind(1, stateName).Bind(2, placeName);
+        if (!query->Step()) return std::nullopt;
+        TPlace place;
+        place.latitude = FromHundredths(query->Int(0));
+        place.longitude = FromHundredths(query->Int(1));
+        place.zoneName = query->Text(2);
+        place.summerName = query->Text(3);
+        place.stateName = query->Text(4);
+        place.placeName = query->Text(5);
+        return place;
+    } catch (const EZynError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<TBirthData> TDataCollection::LoadPerson(std::string_view firstName,
                                                       std::string_view lastName) {
     TBirthData person;

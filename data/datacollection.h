@@ -38,6 +38,17 @@ struct TBirthData {
     PackedDate gregorianStart = kDefaultGregorianStart;
 };
 
+// A place of the atlas in chart form, with the regions whose history gives
+// its zone and summer-time offsets.
+struct TPlace {
+    std::string stateName;
+    std::string placeName;
+    PackedDM latitude = 0;  // north positive
+    PackedDM longitude = 0; // west positive
+    std::string zoneName;   // empty when the place has no zone region
+    std::string summerName; // empty when the place has no summer-time region
+};
+
 // An orb table in whole degrees, indexed [aspect slot][point number]: slots
 // 0..14 and points 0..21 exist, slots 1..13 and points 1..14 are used.
 inline constexpr int kOrbSlots = 15;
@@ -87,6 +98,10 @@ public:
     // and for every date after 1930.0101 (then no table is read).
     PackedDate GregorianStartAt(std::string_view stateName, std::string_view placeName,
                                 PackedDate birthDate);
+
+    // The place of that name in the state of that name (both without regard
+    // to case); nothing when there is none.
+    std::optional<TPlace> FindPlace(std::string_view stateName, std::string_view placeName);
 
     // The stored person (first and last name without regard to case) in chart
     // form, with the Gregorian start of the birth place; nothing when there is

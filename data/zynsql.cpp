@@ -198,6 +198,17 @@ std::string GregorianStart(std::string_view statesTable, std::string_view places
            "AND \"PlaceName\" = ?2 LIMIT 1) LIMIT 1";
 }
 
+std::string PlaceByName(std::string_view statesTable, std::string_view placesTable) {
+    return "SELECT p.\"Latitude\", p.\"Longitude\", z.\"ZoneName\", s.\"SummerName\", "
+           "st.\"StateName\", p.\"PlaceName\" FROM " +
+           Identifier(placesTable) + " AS p JOIN " + Identifier(statesTable) +
+           " AS st ON st.\"StateID\" = p.\"StateID\" "
+           "LEFT JOIN \"ZONEID\" AS z ON z.\"ZoneID\" = p.\"ZoneRef\" "
+           "LEFT JOIN \"SUMMERID\" AS s ON s.\"SummerID\" = p.\"SummerRef\" "
+           "WHERE st.\"StateName\" = ?1 COLLATE ZYNCASE AND p.\"PlaceName\" = ?2 COLLATE ZYNCASE "
+           "ORDER BY st.\"StateName\", p.\"PlaceName\", p.rowid LIMIT 1";
+}
+
 std::string PersonByName() {
     return "SELECT \"FirstName\", \"LastName\", \"Sex\", \"BirthCountry\", \"BirthTown\", "
            "\"BirthDate\", \"BirthTime\", \"TimeUnknown\", \"Latitude\", \"Longitude\", "

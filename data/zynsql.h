@@ -79,6 +79,10 @@ std::string SummerOffset();
 // ?1 state name, ?2 place name: the Gregorian start date number of the place's
 // zone region.
 std::string GregorianStart(std::string_view statesTable, std::string_view placesTable);
+// ?1 state name, ?2 place name (both without regard to case): the place's
+// latitude and longitude (angle numbers), the names of its zone and
+// summer-time regions (NULL when none) and its state and place names as stored.
+std::string PlaceByName(std::string_view statesTable, std::string_view placesTable);
 // ?1 first name, ?2 last name, without regard to case.
 std::string PersonByName();
 // ?1 record number.

@@ -111,6 +111,24 @@ TEST(CliPair, InterChartAspectsMirrorEachOther) {
     }
 }
 
+TEST(CliPlace, AtlasGivesCoordinatesAndHistoricalOffsets) {
+    // Copenhagen on 1 May 1945 kept double summer time: two hours east.
+    CliRun r = RunCli("chart --date 1945-05-01 --time 12:00 --place \"Denmark|Copenhagen\" --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["utc_offset_minutes"], 120);
+    EXPECT_NEAR(j["julian_day"].get<double>(), 2431576.5 + 10.0 / 24, 1e-6);
+    // New York, 22:56 summer time on 20 July 1969: 02:56 UT the next day.
+    r = RunCli("chart --date 1969-07-20 --time 22:56 --place \"united states|new york city\"");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("(1969-07-21 02:56 UT)"), std::string::npos) << r.out;
+    // An explicit option overrides the atlas.
+    r = RunCli("chart --date 1969-07-20 --time 22:56 --place \"United States|New York City\" "
+               "--zone 0 --summer 0 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["utc_offset_minutes"], 0);
+}
+
 TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
     const struct {
         std::string args;
@@ -125,6 +143,9 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
         {"chart --date 1979-01-01 --lat 48N24 --lon 10E --zone 1", "--unknown-time"},
         {"chart " + kEinstein + " --orb-set Nonsense", "--orb-set"},
         {"pair " + kCharles, "--with"},
+        {"chart --date 1979-01-01 --time 12:00 --place \"Denmark|Atlantis\"", "atlas has no"},
+        {"chart --date 1979-01-01 --time 12:00 --place Copenhagen", "Country|Town"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E", "--zone"},
         {"horoscope", "unknown command"},
     };
     for (const auto& row : rows) {

@@ -86,5 +86,22 @@ TEST_F(SeedWithChart, HistoricalOffsetsCastTheRightMoment) {
     EXPECT_NEAR(chart.Times().julianDay, 2440423.5L + (2.0L + 56.0L / 60) / 24, 1e-6L);
 }
 
+TEST_F(SeedWithChart, PlacesCarryTheirCoordinatesAndRegions) {
+    const auto copenhagen = data_->FindPlace("DENMARK", "copenhagen");
+    ASSERT_TRUE(copenhagen);
+    EXPECT_EQ(copenhagen->stateName, "Denmark");
+    EXPECT_EQ(copenhagen->placeName, "Copenhagen");
+    EXPECT_NEAR(copenhagen->latitude, 55.41L, 1e-9L);
+    EXPECT_NEAR(copenhagen->longitude, -12.34L, 1e-9L); // east is negative
+    EXPECT_EQ(copenhagen->zoneName, "Europe/Copenhagen");
+    EXPECT_EQ(copenhagen->summerName, "Europe/Copenhagen");
+    // The same place through the Danish country name.
+    data_->SetLanguageSuffix("DK");
+    EXPECT_TRUE(data_->FindPlace("Danmark", "Copenhagen"));
+    EXPECT_FALSE(data_->FindPlace("Denmark", "Copenhagen"));
+    EXPECT_FALSE(data_->FindPlace("Danmark", "Nowhere'; DROP TABLE ZONE; --"));
+    EXPECT_NEAR(data_->ZoneOffsetAt("Europe/Copenhagen", 20000101), -1.00L, 1e-9L);
+}
+
 } // namespace
 } // namespace zyn
