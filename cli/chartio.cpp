@@ -1,5 +1,7 @@
 #include "cli/chartio.h"
 
+#include "data/chartload.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -112,17 +114,9 @@ void SplitName(const std::string& full, std::string& first, std::string& last) {
 
 void Cast(THoroscope& chart, const BirthData& b) {
     chart.SetActive(false);
-    chart.SetFirstName(b.firstName);
-    chart.SetLastName(b.lastName);
-    chart.SetBirthDate(b.date);
-    chart.SetBirthTime(b.time);
-    chart.SetZoneTime(b.zone);
-    chart.SetSummerTime(b.summer);
-    chart.SetLatitude(b.latitude);
-    chart.SetLongitude(b.longitude);
+    // Before the latitude, which may still force Equal houses.
     chart.SetHouseSystem(b.houseSystem);
-    chart.SetTimeUnknown(b.timeUnknown);
-    chart.SetGregorianStart(b.gregorianStart);
+    AssignBirthData(b.person, chart);
     chart.SetActive(true);
 }
 

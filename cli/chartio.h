@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "calc/horoscope.h"
+#include "data/datacollection.h"
 
 namespace zyn::cli {
 
-// Birth data in the chart's packed forms and conventions.
+// Birth data in the chart's packed forms and conventions, as a stored person
+// holds it, and the house system to cast with.
 struct BirthData {
-    std::string firstName;
-    std::string lastName;
-    PackedDate date = kDefaultBirthDate;
-    PackedHM time = 12.00L;
-    PackedDMS latitude = 0;
-    PackedDMS longitude = 0;
-    PackedHM zone = 0;
-    PackedHM summer = 0;
+    TBirthData person;
     HouseSystemCode houseSystem = kPlacidus;
-    bool timeUnknown = false;
-    PackedDate gregorianStart = kDefaultGregorianStart;
 };
 
 // "First Last": the last word is the last name.

@@ -75,7 +75,7 @@ TDataCollection& Atlas() {
 }
 
 // Coordinates, offsets in force and the calendar of "Country|Town".
-void ApplyPlace(const std::string& text, BirthData& b) {
+void ApplyPlace(const std::string& text, TBirthData& b) {
     const auto bar = text.find('|');
     if (bar == std::string::npos)
         throw BadInput{"--place: write the country and the town as \"Country|Town\""};
@@ -83,22 +83,25 @@ void ApplyPlace(const std::string& text, BirthData& b) {
     TDataCollection& atlas = Atlas();
     const auto place = atlas.FindPlace(state, town);
     if (!place) throw BadInput{"--place: the atlas has no \"" + town + "\" in \"" + state + "\""};
+    b.stateName = place->stateName;
+    b.placeName = place->placeName;
     b.latitude = place->latitude;
     b.longitude = place->longitude;
-    const auto dateNumber = static_cast<std::int64_t>(Int(b.date * 10000 + 0.5L));
-    const auto clock = static_cast<std::int64_t>(Int(b.time * 10000 + 0.5L));
-    b.zone = atlas.ZoneOffsetAt(place->zoneName, dateNumber);
-    b.summer = atlas.SummerOffsetAt(place->summerName, dateNumber, clock);
-    b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName, b.date);
+    const auto dateNumber = static_cast<std::int64_t>(Int(b.birthDate * 10000 + 0.5L));
+    const auto clock = static_cast<std::int64_t>(Int(b.birthTime * 10000 + 0.5L));
+    b.zoneTime = atlas.ZoneOffsetAt(place->zoneName, dateNumber);
+    b.summerTime = atlas.SummerOffsetAt(place->summerName, dateNumber, clock);
+    b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName, b.birthDate);
 }
 
 BirthData ToBirthData(const BirthOptions& o) {
-    BirthData b;
+    BirthData birth;
+    TBirthData& b = birth.person;
     SplitName(o.name, b.firstName, b.lastName);
-    b.date = Require(ParseDate(o.date), "--date");
+    b.birthDate = Require(ParseDate(o.date), "--date");
     if (o.time.empty() && !o.unknownTime)
         throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
-    b.time = o.time.empty() ? 12.00L : Require(ParseClockTime(o.time), "--time");
+    b.birthTime = o.time.empty() ? 12.00L : Require(ParseClockTime(o.time), "--time");
     b.timeUnknown = o.unknownTime;
     if (!o.place.empty()) ApplyPlace(o.place, b);
     for (const auto& [value, option] :
@@ -115,10 +118,10 @@ BirthData ToBirthData(const BirthOptions& o) {
         b.summer = -Require(ParseOffset(o.summer), "--summer");
     else if (o.place.empty())
         b.summer = 0;
-    b.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
+    birth.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
     if (o.orbSet != "Synastry")
         throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};
-    return b;
+    return birth;
 }
 
 // Removes every "--json" and tells whether there was one.
