@@ -111,13 +111,10 @@ BirthData ToBirthData(const BirthOptions& o) {
     }
     if (!o.lat.empty()) b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
     if (!o.lon.empty()) b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
-    if (!o.zone.empty()) b.zone = Require(ParseOffset(o.zone), "--zone");
+    if (!o.zone.empty()) b.zoneTime = Require(ParseOffset(o.zone), "--zone");
     // Summer time counts the hours the clocks run ahead (east): +1 is the
     // usual daylight-saving hour, which the chart subtracts.
-    if (!o.summer.empty())
-        b.summer = -Require(ParseOffset(o.summer), "--summer");
-    else if (o.place.empty())
-        b.summer = 0;
+    if (!o.summer.empty()) b.summerTime = -Require(ParseOffset(o.summer), "--summer");
     birth.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
     if (o.orbSet != "Synastry")
         throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};
