@@ -1,6 +1,7 @@
 // Reader of the ephemeris file "ZYN.LNG": 80-byte records of arc-minute
 // longitudes every 32 days from Julian day 2268911.5, interpolated with a
-// four-point cubic. One process-wide file handle shared by every chart.
+// four-point cubic. One process-wide file handle and window buffer shared by
+// every chart: not reentrant, used from the user-interface thread only.
 #pragma once
 
 #include "calc/reftypes.h"
@@ -17,6 +18,7 @@ inline constexpr int kEphemerisRecordDays = 32;
 inline constexpr int kEphemerisBodyCount = 11; // slots 1..11, Sun to North Node
 inline constexpr int kBodySlotCount = 12;      // with the South Node, slot 12
 inline constexpr std::string_view kAllBodies = "11111111111";
+inline constexpr std::string_view kEphemerisFileName = "ZYN.LNG";
 
 // Positions of slots 1..12 (index 0 unused).
 struct BodyPositions {
@@ -27,24 +29,33 @@ struct BodyPositions {
 };
 
 // Opens "ZYN.LNG" in the resources folder once; later calls do nothing.
-// Throws EZynError("File " + path + " not found!") when the file is missing.
+// Throws EZynError("File " + path + " not found!") when the file is missing,
+// and an EZynError naming the file when it cannot be opened or its size is
+// not a whole number of records (at least four).
 void OpenEphemeris();
 // Opens a specific file instead (tests and tools); closes any open one first.
 void OpenEphemerisFile(const std::filesystem::path& file);
 void CloseEphemeris();
 bool EphemerisIsOpen();
 
-// The Julian days [first, last] that ReadPositions accepts with the open file.
+// The Julian days (UT) that ReadPositions accepts with the open file:
+// first <= julianDay <= last, where last is the largest value below end.
+// first is 32 days after the epoch (the window needs the record before the
+// moment's); end is the start of the second-to-last record (it needs two after).
+// All zero while no file is open.
 struct JulianSpan {
     Extended first = 0;
     Extended last = 0;
+    Extended end = 0; // exclusive
 };
 JulianSpan EphemerisSpan();
 
 // Interpolates the bodies whose mask character is '1' (slot 1..11 from the
-// left) at the moment, then the South Node, normalisation and longitude order.
+// left; missing characters count as '0') at the moment, then the South Node,
+// normalisation and longitude order. Slots not computed keep their values.
 // Throws EHoroscopeException when the file is not open or the moment lies
-// outside the file's span; never allocates.
+// outside EphemerisSpan(), EZynError when the file cannot be read or holds
+// a longitude outside 0..21599. One 320-byte read, never allocates.
 void ReadPositions(BodyPositions& out, std::string_view bodyMask, Extended julianDay);
 
 } // namespace zyn

@@ -1,0 +1,588 @@
+#include "calc/horoscope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zyn {
+namespace {
+
+TBusyHooks& BusyHooks() {
+    static TBusyHooks hooks;
+    return hooks;
+}
+
+// Shows the busy state for the life of a recalculation, also when it fails.
+class BusyScope {
+public:
+    BusyScope() {
+        if (BusyHooks().begin) BusyHooks().begin();
+    }
+    ~BusyScope() { End(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    void End() {
+        if (std::exchange(open_, false) && BusyHooks().end) BusyHooks().end();
+    }
+
+private:
+    bool open_ = true;
+};
+
+// Birth data outside these magnitudes cannot be a date and would overflow the
+// calendar arithmetic.
+constexpr Extended kMaxPackedDate = 100000.0L;
+
+void CheckDate(PackedDate value, const char* message) {
+    if (!(std::fabs(value) < kMaxPackedDate)) throw EHoroscopeException(message);
+}
+
+constexpr int kAscendantSlot = 16;
+constexpr int kMidheavenSlot = 13;
+
+// Sign ordinal of a position in D.MM: Trunc(L / 30) mod 12.
+int SignOrdinalOf(PackedDM position) {
+    return Ordinal(SignFromOrdinal(static_cast<int>(Int(position / 30.0L))));
+}
+
+bool InHouse(PackedDM l, PackedDM cusp, PackedDM next) {
+    if (cusp <= next) return cusp <= l && l < next;
+    return (cusp <= l && l < 360.0L) || (0.0L <= l && l < next);
+}
+
+// "01" .. "12": a house number where a point code is expected.
+bool IsHouseNumberCode(std::string_view code) {
+    if (code.size() != 2 || code[0] < '0' || code[0] > '9' || code[1] < '0' || code[1] > '9')
+        return false;
+    const int n = (code[0] - '0') * 10 + (code[1] - '0');
+    return n > 0 && n < 13;
+}
+
+} // namespace
+
+void SetBusyHooks(TBusyHooks hooks) { BusyHooks() = std::move(hooks); }
+
+std::string String48(std::string_view text) {
+    constexpr int kMaxCharacters = 48;
+    int characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A byte that does not continue a UTF-8 sequence starts a character.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > kMaxCharacters)
+            return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+// ---- Life cycle ----------------------------------------------------------------
+
+THoroscope::THoroscope()
+    : orbs_(TOrbTable::Synastry()) {
+    for (int i = 1; i <= kBodySlotCount; ++i) order_[static_cast<size_t>(i)] = i;
+    order_[kBodySlotCount + 1] = 1;
+    // Times of the default birth data, so that a chart activated before any
+    // assignment shows 1 January 1900 rather than failing.
+    ComputeTimes();
+}
+
+THoroscope::~THoroscope() {
+    for (THoroscope* chart : namedBy_) {
+        if (chart == this) continue;
+        chart->partner_ = nullptr;
+        chart->pending_ |= kPendingAspects;
+    }
+    if (partner_ != nullptr && partner_ != this) std::erase(partner_->namedBy_, this);
+    if (wheel_ != nullptr) wheel_->ChartDestroyed(*this);
+}
+
+// ---- Properties ------------------------------------------------------------------
+
+void THoroscope::SetActive(bool value) {
+    if (!value) {
+        active_ = false;
+        return;
+    }
+    if (!EphemerisIsOpen()) OpenEphemeris();
+    if (EphemerisIsOpen()) {
+        active_ = true;
+        Recalculate();
+    }
+    if (wheel_ != nullptr) wheel_->Rebuild();
+}
+
+void THoroscope::SetRangedValue(Extended& field, Extended value, Extended low, Extended high,
+                                const char* message) {
+    if (value == field) return;
+    // Written so that a NaN fails too.
+    if (!(value >= low && value <= high)) throw EHoroscopeException(message);
+    field = value;
+    ComputeTimes();
+}
+
+void THoroscope::SetLatitude(PackedDMS value) {
+    SetRangedValue(in_.latitude, value, -90, 90, "Incorrect Latitude Value!");
+}
+
+void THoroscope::SetLongitude(PackedDMS value) {
+    SetRangedValue(in_.longitude, value, -180, 180, "Incorrect Longitude Value!");
+}
+
+void THoroscope::SetBirthTime(PackedHM value) {
+    SetRangedValue(in_.birthTime, value, 0, 24, "Incorrect Time Value!");
+}
+
+void THoroscope::SetZoneTime(PackedHM value) {
+    SetRangedValue(in_.zoneTime, value, -12, 12, "Incorrect Zone Time!");
+}
+
+void THoroscope::SetSummerTime(PackedHM value) {
+    SetRangedValue(in_.summerTime, value, -12, 12, "Incorrect Summer Time!");
+}
+
+void THoroscope::SetBirthDate(PackedDate value) {
+    if (value == in_.birthDate) return;
+    CheckDate(value, "Incorrect Birth Date!");
+    in_.birthDate = value;
+    ComputeTimes();
+}
+
+void THoroscope::SetGregorianStart(PackedDate value) {
+    if (value == in_.gregorianStart) return;
+    CheckDate(value, "Incorrect Gregorian Start!");
+    in_.gregorianStart = value;
+    ComputeTimes();
+}
+
+void THoroscope::SetTimeUnknown(bool value) {
+    if (value == timeUnknown_) return;
+    timeUnknown_ = value;
+    ComputeTimes();
+}
+
+void THoroscope::SetHouseSystem(HouseSystemCode value) {
+    if (value == houseSystem_) return;
+    houseSystem_ = value;
+    MarkAllPending();
+    if (active_) Recalculate();
+}
+
+void THoroscope::SetAspectOptions(std::uint8_t value) {
+    if (value == aspectOptions_) return;
+    if (((value ^ aspectOptions_) & 1) != 0) {
+        inChart_.Clear();
+        if ((value & 1) != 0)
+            pending_ |= kPendingAspects;
+        else
+            pending_ &= static_cast<std::uint16_t>(~kPendingAspects);
+    }
+    aspectOptions_ = value;
+    if (active_) Recalculate();
+}
+
+void THoroscope::SetFromYear(int year) {
+    if (year == fromYear_ || year < kFirstYear || year >= kLastYear) return;
+    if (year >= toYear_ || toYear_ > year + kMaxYearSpan) toYear_ = year + 1;
+    fromYear_ = year;
+    pending_ |= kPendingYears;
+    if (active_) Recalculate();
+}
+
+void THoroscope::SetToYear(int year) {
+    if (year == toYear_ || year <= kFirstYear || year > kLastYear) return;
+    if (fromYear_ >= year || year > fromYear_ + kMaxYearSpan) fromYear_ = year - 1;
+    toYear_ = year;
+    pending_ |= kPendingYears;
+    if (active_) Recalculate();
+}
+
+// ---- Links ---------------------------------------------------------------------
+
+void THoroscope::SetPartner(THoroscope* chart) {
+    if (chart != partner_) {
+        if (partner_ != nullptr) std::erase(partner_->namedBy_, this);
+        if (chart != nullptr) chart->namedBy_.push_back(this);
+        partner_ = chart;
+    }
+    pending_ |= kPendingAspects;
+    if (active_) Recalculate();
+}
+
+void THoroscope::LinkWheel(TWheelLink* wheel) {
+    if (wheel != wheel_) wheel_ = wheel;
+}
+
+void THoroscope::Assign(const THoroscope& source) {
+    if (&source == this) return;
+    const bool wasActive = active_;
+    SetActive(false);
+    firstName_ = String48(source.firstName_);
+    lastName_ = String48(source.lastName_);
+    sex_ = source.sex_;
+    SetBirthDate(source.BirthDate());
+    SetBirthTime(source.BirthTime());
+    SetZoneTime(source.ZoneTime());
+    SetSummerTime(source.SummerTime());
+    SetLatitude(source.Latitude());
+    SetLongitude(source.Longitude());
+    SetPlaceName(source.PlaceName());
+    stateName_ = source.stateName_;
+    SetHouseSystem(source.HouseSystem());
+    SetTimeUnknown(source.TimeUnknown());
+    SetActive(wasActive);
+}
+
+// ---- Orbs ---------------------------------------------------------------------
+
+void THoroscope::SetOrb(int slot, int point, int degrees) {
+    if (!TOrbTable::ValidIndex(slot, point)) throw EHoroscopeException("Incorrect Orb Index.");
+    // An orb beyond the half circle admits everything; keep the minutes in range.
+    const ArcMinutes minutes = static_cast<ArcMinutes>(
+        std::clamp(static_cast<long long>(degrees) * 60, -21600LL, 21600LL));
+    if (orbs_.At(slot, point) == minutes) return;
+    orbs_.Set(slot, point, minutes);
+    MarkAllPending();
+    if (active_) Recalculate();
+}
+
+ArcMinutes THoroscope::Orb(int slot, int point) const {
+    if (!TOrbTable::ValidIndex(slot, point)) throw EHoroscopeException("Incorrect Orb Index.");
+    return orbs_.At(slot, point);
+}
+
+void THoroscope::SetOrbs(const TOrbTable& table) {
+    if (table == orbs_) return;
+    orbs_ = table;
+    MarkAllPending();
+    if (active_) Recalculate();
+}
+
+// ---- Calculation -----------------------------------------------------------------
+
+void THoroscope::MarkAllPending() { pending_ = kAllPending; }
+
+void THoroscope::ComputeTimes() {
+    times_ = zyn::ComputeTimes(in_);
+    if (times_.forcesEqualHouses) houseSystem_ = kEqualHouses;
+    MarkAllPending();
+    if (active_) Recalculate();
+}
+
+void THoroscope::Recalculate() {
+    if (!active_) return;
+    if (timeUnknown_) houseSystem_ = kEqualHouses;
+    BusyScope busy;
+    for (;;) {
+        retry_ = false;
+        if ((pending_ & kPendingPlanets) != 0) PlanetsStep();
+        if ((pending_ & kPendingAspects) != 0) {
+            AspectsStep();
+            if (partner_ != nullptr && partner_->partner_ == this) partner_->AspectsStep();
+        }
+        if (!retry_ || houseSystem_ == kEqualHouses) break;
+        houseSystem_ = kEqualHouses;
+    }
+    pending_ = 0;
+    if (wheel_ != nullptr) {
+        wheel_->ResetLayoutCache();
+        if (active_) wheel_->Rebuild();
+    }
+    busy.End();
+    if (OnChange) OnChange(*this);
+}
+
+void THoroscope::PlanetsStep() {
+    // Everything is computed aside and kept only when the ephemeris read
+    // succeeds, so a failed step leaves the last positions intact.
+    const HouseFrame frame{times_.ramc, times_.obliquity, DegToRad(DmsToDec(in_.latitude))};
+    PositionArray positions = positions_;
+    CuspFailure failure;
+    ComputeCuspSlots(positions, houseSystem_, frame, failure);
+    if (failure.failed) retry_ = true;
+
+    BodyPositions bodies;
+    ReadPositions(bodies, kAllBodies, times_.julianDay);
+    for (int slot = 1; slot <= kBodySlotCount; ++slot)
+        positions[static_cast<size_t>(slot)] = bodies.longitude[static_cast<size_t>(slot)];
+    CuspArray cusps = BuildCuspArray(positions);
+    if (timeUnknown_) RotateToSunSign(cusps, positions[1]);
+
+    positions_ = positions;
+    retrograde_ = bodies.retrograde;
+    order_ = bodies.order;
+    cusps_ = cusps;
+}
+
+AspectPoints THoroscope::OwnAspectPoints() const {
+    AspectPoints p{};
+    for (int i = 1; i <= kBodySlotCount; ++i)
+        p[static_cast<size_t>(i)] = positions_[static_cast<size_t>(i)];
+    p[13] = cusps_[1];
+    p[14] = cusps_[10];
+    return p;
+}
+
+void THoroscope::AspectsStep() {
+    const AspectPoints own = OwnAspectPoints();
+    const int n = AspectPointCount();
+    FindAspectsWithinChart(inChart_, orbs_, own, n);
+    // A partner whose birth time is unknown has no real Ascendant or Midheaven.
+    if (partner_ != nullptr)
+        FindAspectsBetweenCharts(interChart_, orbs_, own, n, partner_->OwnAspectPoints(),
+                                 std::min(n, partner_->AspectPointCount()));
+    else
+        FindAspectsBetweenCharts(interChart_, orbs_, own, n, own, n);
+}
+
+// ---- Positions and houses -----------------------------------------------------------
+
+Radians THoroscope::PositionRad(int slot) const {
+    if (slot < 1 || slot > kLastCuspSlot) throw EHoroscopeException("Incorrect Position Index.");
+    return positions_[static_cast<size_t>(slot)];
+}
+
+PackedDM THoroscope::PositionDeg(int slot) const { return DecToSexa(RadToDeg(PositionRad(slot))); }
+
+Radians THoroscope::CuspRad(int i) const {
+    if (i < 0 || i >= kCuspArraySize) throw EHoroscopeException("Incorrect Cusp Index.");
+    return cusps_[static_cast<size_t>(i)];
+}
+
+PackedDM THoroscope::CuspDeg(int i) const { return DecToSexa(RadToDeg(CuspRad(i))); }
+
+Radians THoroscope::WheelRotation() const { return kTwoPi - cusps_[1]; }
+
+int THoroscope::PointInOrder(int rank) const {
+    if (rank < 1 || rank > kBodySlotCount) return 0;
+    return order_[static_cast<size_t>(rank)];
+}
+
+bool THoroscope::IsRetrograde(int slot) const {
+    if (slot < 1 || slot > kBodySlotCount) return false;
+    return retrograde_[static_cast<size_t>(slot)];
+}
+
+int THoroscope::HouseOf(PackedDM position) const {
+    if (!std::isfinite(position)) return 0;
+    // 360° is 0°: otherwise a point exactly there would find no house.
+    PackedDM l = std::fmod(position, 360.0L);
+    if (l < 0) l += 360.0L;
+    for (int n = 1; n <= kHouseCount; ++n)
+        if (InHouse(l, CuspDeg(n), CuspDeg(n + 1))) return n;
+    return 0;
+}
+
+int THoroscope::HouseOfPlanet(int ordinal) const {
+    if (ordinal < 0 || ordinal >= kBodySlotCount)
+        throw EHoroscopeException("Incorrect Position Index.");
+    return HouseOf(PositionDeg(ordinal + 1));
+}
+
+TPlanetSet THoroscope::PlanetsInHouse(int house) const {
+    TPlanetSet set;
+    if (house < 1 || house > kHouseCount) return set;
+    for (int slot = 1; slot <= kBodySlotCount; ++slot) {
+        PackedDM l = std::fmod(PositionDeg(slot), 360.0L);
+        if (l < 0) l += 360.0L;
+        if (InHouse(l, CuspDeg(house), CuspDeg(house + 1)))
+            set.insert(static_cast<TPlanet>(slot - 1));
+    }
+    return set;
+}
+
+TPlanetSet THoroscope::PlanetsInSign(TSign sign) const {
+    const Extended low = 30.0L * Ordinal(sign);
+    TPlanetSet set;
+    for (int slot = 1; slot <= kBodySlotCount; ++slot) {
+        const PackedDM l = PositionDeg(slot);
+        if (low <= l && l < low + 30.0L) set.insert(static_cast<TPlanet>(slot - 1));
+    }
+    return set;
+}
+
+std::uint16_t THoroscope::HousesInSign(TSign sign) const {
+    const Extended low = 30.0L * Ordinal(sign);
+    std::uint16_t bits = 0;
+    for (int h = 1; h <= kHouseCount; ++h) {
+        const PackedDM c = CuspDeg(h);
+        if (low <= c && c <= low + 30.0L) bits = static_cast<std::uint16_t>(bits | (1u << (h - 1)));
+    }
+    return bits;
+}
+
+TSign THoroscope::SignOfPoint(TPlanet point) const {
+    // The Descendant and Imum Coeli have no slot: opposite the Ascendant and Midheaven.
+    if (point == TPlanet::plDsc)
+        return SignFromOrdinal(SignOrdinalOf(PositionDeg(kAscendantSlot)) + 6);
+    if (point == TPlanet::plIc)
+        return SignFromOrdinal(SignOrdinalOf(PositionDeg(kMidheavenSlot)) + 6);
+    return SignFromOrdinal(SignOrdinalOf(PositionDeg(SlotOf(point)->value)));
+}
+
+THouseStory THoroscope::GetTxHouseStory(int house) const {
+    if (house != 6 && house != 7) throw EHoroscopeException("Invalid index in GetTxHouseStory!");
+    return houseStories_[static_cast<size_t>(house - 6)];
+}
+
+// ---- Aspects ------------------------------------------------------------------------
+
+Radians THoroscope::AspectPointPosition(int point) const {
+    if (point < 1 || point > kAspectPointCount)
+        throw EHoroscopeException("Incorrect Aspect Index.");
+    if (point == 13) return cusps_[1];
+    if (point == 14) return cusps_[10];
+    return positions_[static_cast<size_t>(point)];
+}
+
+// ---- Lookups by code --------------------------------------------------------------------
+
+std::string_view THoroscope::DescendantRuler() const {
+    return PointCode(RulerOf(SignOfPoint(TPlanet::plDsc)));
+}
+
+std::string_view THoroscope::ResolveCode(std::string_view code) const {
+    return code == kDescendantRulerCode ? DescendantRuler() : code;
+}
+
+int THoroscope::SlotIndexOfCode(std::string_view code) const {
+    code = ResolveCode(code);
+    const auto point = PointOfCode(code);
+    if (!point) return 0;
+    switch (*point) {
+    case TPlanet::plMc:
+        return 12;
+    case TPlanet::plAsc:
+        return 15;
+    case TPlanet::plDsc:
+        return 18;
+    case TPlanet::plIc:
+        return 21;
+    default:
+        return Ordinal(*point);
+    }
+}
+
+int THoroscope::PointOrdinalOfCode(std::string_view code) const {
+    const auto point = PointOfCode(ResolveCode(code));
+    return point ? Ordinal(*point) : 0;
+}
+
+std::string_view THoroscope::SignCodeOf(std::string_view code) const {
+    if (code.size() >= 3) return kInvalidSignCode;
+    code = ResolveCode(code);
+    if (code == PointCode(TPlanet::plDsc)) return SignCode(SignOfPoint(TPlanet::plDsc));
+    if (code == PointCode(TPlanet::plIc)) return SignCode(SignOfPoint(TPlanet::plIc));
+    return SignCode(SignFromOrdinal(SignOrdinalOf(PositionDeg(SlotIndexOfCode(code) + 1))));
+}
+
+// The position a code stands for in house lookups: the Descendant and Imum
+// Coeli as the whole degree opposite the Ascendant and Midheaven slots.
+static PackedDM HousePositionOfCode(const THoroscope& chart, std::string_view code) {
+    if (code == PointCode(TPlanet::plDsc) || code == PointCode(TPlanet::plIc)) {
+        const int slot = code == PointCode(TPlanet::plDsc) ? kAscendantSlot : kMidheavenSlot;
+        return std::fmod(Int(chart.PositionDeg(slot) + 180.0L), 360.0L);
+    }
+    return chart.PositionDeg(chart.SlotIndexOfCode(code) + 1);
+}
+
+std::string THoroscope::HouseCodeOf(std::string_view code) const {
+    return TwoDigits(HouseOf(HousePositionOfCode(*this, ResolveCode(code))));
+}
+
+std::string THoroscope::PartnerHouseCodeOf(std::string_view code) const {
+    if (partner_ == nullptr) return "99";
+    return TwoDigits(partner_->HouseOf(HousePositionOfCode(*this, ResolveCode(code))));
+}
+
+PackedDM THoroscope::DegreesOfCode(std::string_view code) const {
+    code = ResolveCode(code);
+    if (code == PointCode(TPlanet::plMc)) return CuspDeg(10);
+    if (code == PointCode(TPlanet::plAsc)) return CuspDeg(1);
+    if (code == PointCode(TPlanet::plDsc) || code == PointCode(TPlanet::plIc)) return 0;
+    return PositionDeg(SlotIndexOfCode(code) + 1);
+}
+
+std::string_view THoroscope::PositionOrder(std::string_view codeA, std::string_view codeB) const {
+    if (partner_ == nullptr) return "U";
+    PackedDM p = DegreesOfCode(codeA);
+    PackedDM q = partner_->DegreesOfCode(codeB);
+    if (std::fabs(p - q) > 15.0L) {
+        // Compare within the signs, across one sign boundary.
+        p -= 30.0L * static_cast<Extended>(static_cast<long>(Int(p)) / 30);
+        q -= 30.0L * static_cast<Extended>(static_cast<long>(Int(q)) / 30);
+        if (q - p > 15.0L)
+            p += 30.0L;
+        else if (p - q > 15.0L)
+            q += 30.0L;
+    }
+    return p < q ? "X" : "Z";
+}
+
+std::optional<int> THoroscope::RecordUnder(const TAspectList& list, int indexPoint, int first,
+                                           int second) const {
+    for (int n : list.RecordsOf(indexPoint)) {
+        const auto r = list.Get(n);
+        if (r && r->first == first && r->second == second) return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> THoroscope::AnyRecordUnder(const TAspectList& list, int indexPoint, int a,
+                                              int b) const {
+    for (int n : list.RecordsOf(indexPoint)) {
+        const auto r = list.Get(n);
+        if (r && ((r->first == a && r->second == b) || (r->first == b && r->second == a))) return n;
+    }
+    return std::nullopt;
+}
+
+AspectKind THoroscope::AspectKindOf(std::string_view codeA, std::string_view codeB) const {
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = PointOrdinalOfCode(codeB) + 1;
+    auto n = RecordUnder(inChart_, a, a, b);
+    if (!n) n = RecordUnder(inChart_, b, b, a);
+    return n ? inChart_.Get(*n)->kind : -1;
+}
+
+int THoroscope::AspectRecordOf(std::string_view codeA, std::string_view codeB) const {
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = PointOrdinalOfCode(codeB) + 1;
+    auto n = AnyRecordUnder(inChart_, a, a, b);
+    if (!n) n = AnyRecordUnder(inChart_, b, a, b);
+    return n ? *n : -1;
+}
+
+Harmony THoroscope::AspectHarmony(std::string_view codeA, std::string_view codeB) const {
+    if (partner_ == nullptr) return Harmony::Unknown;
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = PointOrdinalOfCode(codeB) + 1;
+    auto n = RecordUnder(inChart_, a, a, b);
+    if (!n) n = RecordUnder(inChart_, b, b, a);
+    return n ? HarmonyOf(*inChart_.Get(*n), false) : Harmony::Unknown;
+}
+
+Extended THoroscope::InterAspectOrb(std::string_view codeA, std::string_view codeB) const {
+    const THoroscope& other = partner_ != nullptr ? *partner_ : *this;
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = other.PointOrdinalOfCode(codeB) + 1;
+    const auto n = RecordUnder(interChart_, a, a, b);
+    return n ? interChart_.Get(*n)->orb : -1.0L;
+}
+
+AspectKind THoroscope::InterAspectKindOf(std::string_view codeA, std::string_view codeB) const {
+    const THoroscope& other = partner_ != nullptr ? *partner_ : *this;
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = other.PointOrdinalOfCode(codeB) + 1;
+    auto n = RecordUnder(interChart_, a, a, b);
+    if (!n) n = RecordUnder(interChart_, b, a, b);
+    return n ? interChart_.Get(*n)->kind : -1;
+}
+
+Harmony THoroscope::InterAspectHarmony(std::string_view codeA, std::string_view codeB) const {
+    if (IsHouseNumberCode(codeA) || IsHouseNumberCode(codeB) || partner_ == nullptr)
+        return Harmony::Unknown;
+    const int a = PointOrdinalOfCode(codeA) + 1;
+    const int b = partner_->PointOrdinalOfCode(codeB) + 1;
+    const auto n = RecordUnder(interChart_, a, a, b);
+    return n ? HarmonyOf(*interChart_.Get(*n), true) : Harmony::Unknown;
+}
+
+} // namespace zyn

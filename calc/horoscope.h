@@ -1,0 +1,256 @@
+// THoroscope, the chart: one person's birth data, validated on assignment;
+// times, houses, planet positions and aspects recomputed lazily; a partner
+// chart for the aspects between two people; the position, house, sign and
+// aspect queries every other part of the program asks.
+#pragma once
+
+#include "calc/aspects.h"
+#include "calc/ephemeris.h"
+#include "calc/errors.h"
+#include "calc/houses.h"
+#include "calc/reftypes.h"
+#include "calc/timecalc.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zyn {
+
+class THoroscope;
+
+// What the chart needs from the wheel that displays it (implemented by the
+// wheel control). The chart does not own its wheel.
+class TWheelLink {
+public:
+    virtual ~TWheelLink() = default;
+    // Forget cached layout state before a rebuild (the chart recalculated).
+    virtual void ResetLayoutCache() = 0;
+    // Read the chart again, lay out and repaint.
+    virtual void Rebuild() = 0;
+    // The chart is being destroyed: drop every reference to it.
+    virtual void ChartDestroyed(THoroscope& chart) noexcept = 0;
+};
+
+// Called around each recalculation, e.g. to show the busy cursor; both
+// functions may be empty. Process-wide, set by the application shell.
+struct TBusyHooks {
+    std::function<void()> begin;
+    std::function<void()> end;
+};
+void SetBusyHooks(TBusyHooks hooks);
+
+// A text of at most 48 characters (UTF-8; cut at a character boundary).
+std::string String48(std::string_view text);
+
+// The 100-byte house-story record of houses 6 and 7 (transit periods); no
+// step of the chart fills it.
+using THouseStory = std::array<std::uint8_t, 100>;
+
+class THoroscope {
+public:
+    using ChangeHandler = std::function<void(THoroscope&)>;
+
+    // Pending-work flags.
+    static constexpr std::uint16_t kPendingPlanets = 1 << 0;
+    static constexpr std::uint16_t kPendingAspects = 1 << 1;
+    static constexpr std::uint16_t kPendingYears = 1 << 2;
+    static constexpr std::uint16_t kAllPending = kPendingPlanets | kPendingAspects | kPendingYears;
+
+    static constexpr int kFirstYear = 1500; // FromYear 1500..2099, ToYear 1501..2100
+    static constexpr int kLastYear = 2100;
+    static constexpr int kMaxYearSpan = 3;
+
+    THoroscope();
+    ~THoroscope();
+    THoroscope(const THoroscope&) = delete;
+    THoroscope& operator=(const THoroscope&) = delete;
+
+    // ---- Properties ---------------------------------------------------------
+    // Setters with a range do nothing for the stored value, and raise
+    // EHoroscopeException with the property's message (value kept) outside it.
+
+    bool Active() const { return active_; }
+    // True: opens the ephemeris when needed (EZynError when the file is
+    // missing), becomes active when it is open and recalculates, also when
+    // already active. False: only deactivates.
+    void SetActive(bool value);
+
+    PackedDMS Latitude() const { return in_.latitude; }
+    void SetLatitude(PackedDMS value); // −90..90, "Incorrect Latitude Value!"
+    PackedDMS Longitude() const { return in_.longitude; }
+    void SetLongitude(PackedDMS value); // −180..180 positive west, "Incorrect Longitude Value!"
+    PackedDate BirthDate() const { return in_.birthDate; }
+    void SetBirthDate(PackedDate value);
+    PackedHM BirthTime() const { return in_.birthTime; }
+    void SetBirthTime(PackedHM value); // 0..24, "Incorrect Time Value!"
+    PackedHM ZoneTime() const { return in_.zoneTime; }
+    void SetZoneTime(PackedHM value); // −12..12 positive west, "Incorrect Zone Time!"
+    PackedHM SummerTime() const { return in_.summerTime; }
+    void SetSummerTime(PackedHM value); // −12..12, "Incorrect Summer Time!"
+    PackedDate GregorianStart() const { return in_.gregorianStart; }
+    void SetGregorianStart(PackedDate value);
+    bool TimeUnknown() const { return timeUnknown_; }
+    void SetTimeUnknown(bool value);
+
+    HouseSystemCode HouseSystem() const { return houseSystem_; }
+    // Any byte is stored; one outside 0..2 fails at the next calculation.
+    void SetHouseSystem(HouseSystemCode value);
+    std::uint8_t AspectOptions() const { return aspectOptions_; }
+    void SetAspectOptions(std::uint8_t value);
+
+    int FromYear() const { return fromYear_; }
+    void SetFromYear(int year);
+    int ToYear() const { return toYear_; }
+    void SetToYear(int year);
+
+    const std::string& FirstName() const { return firstName_; }
+    void SetFirstName(std::string_view value) { firstName_ = String48(value); }
+    const std::string& LastName() const { return lastName_; }
+    void SetLastName(std::string_view value) { lastName_ = String48(value); }
+    const std::string& Sex() const { return sex_; }
+    void SetSex(std::string_view value) { sex_ = value; }
+    const std::string& PlaceName() const { return placeName_; }
+    void SetPlaceName(std::string_view value) { placeName_ = value; }
+    const std::string& StateName() const { return stateName_; }
+    void SetStateName(std::string_view value) { stateName_ = String48(value); }
+
+    // Called after each recalculation.
+    ChangeHandler OnChange;
+
+    // ---- Links --------------------------------------------------------------
+
+    THoroscope* Partner() const { return partner_; }
+    // Stores (also when unchanged), marks the aspects pending, recalculates
+    // when active. A destroyed partner unlinks itself.
+    void SetPartner(THoroscope* chart);
+    TWheelLink* Wheel() const { return wheel_; }
+    void LinkWheel(TWheelLink* wheel);
+
+    // Copies the birth data of another chart (not its Gregorian start, orbs or
+    // partner) with one recalculation when this chart is active.
+    void Assign(const THoroscope& source);
+
+    // ---- Orbs ---------------------------------------------------------------
+
+    // Stores degrees · 60 for aspect slot 0..14 and point number 0..21; a
+    // change makes every step pending and recalculates when active.
+    void SetOrb(int slot, int point, int degrees);
+    ArcMinutes Orb(int slot, int point) const;
+    const TOrbTable& Orbs() const { return orbs_; }
+    // A whole orb set at once: one recalculation when it differs.
+    void SetOrbs(const TOrbTable& table);
+
+    // ---- Calculation --------------------------------------------------------
+
+    // Runs the pending steps on an active chart (retrying with Equal houses
+    // after a numerical failure), then the wheel and OnChange. Does nothing
+    // on an inactive chart. On an error the pending flags stay set, no
+    // OnChange is called and the error propagates.
+    void Recalculate();
+    std::uint16_t PendingFlags() const { return pending_; }
+    bool RetryFlag() const { return retry_; }
+    const TimeResults& Times() const { return times_; }
+
+    // ---- Positions and houses ------------------------------------------------
+
+    Radians PositionRad(int slot) const; // slot 1..18
+    PackedDM PositionDeg(int slot) const;
+    Radians CuspRad(int i) const; // cusp array entry 0..13
+    PackedDM CuspDeg(int i) const;
+    // 2π − cusp 1: turns the zodiac so that the Ascendant lies on the left.
+    Radians WheelRotation() const;
+    // The slot at rank 1..12 of the longitude order; 0 for other ranks.
+    int PointInOrder(int rank) const;
+    bool IsRetrograde(int slot) const;
+    // The house 1..12 of a position in D.MM (cusp n inclusive, cusp n+1
+    // exclusive); 0 when none.
+    int HouseOf(PackedDM position) const;
+    int HouseOfPlanet(int ordinal) const; // ordinal 0..11
+    TPlanetSet PlanetsInHouse(int house) const;
+    TPlanetSet PlanetsInSign(TSign sign) const;
+    // Bit h − 1 for each house h whose cusp lies in the sign, both ends included.
+    std::uint16_t HousesInSign(TSign sign) const;
+    TSign SignOfPoint(TPlanet point) const;
+    THouseStory GetTxHouseStory(int house) const; // house 6 or 7
+
+    // ---- Aspects --------------------------------------------------------------
+
+    int AspectCount() const { return inChart_.Count(); }
+    int InterAspectCount() const { return interChart_.Count(); }
+    std::optional<TAspectRecord> GetAspect(int n) const { return inChart_.Get(n); }
+    std::optional<TAspectRecord> GetInterAspect(int n) const { return interChart_.Get(n); }
+    const TAspectList& Aspects() const { return inChart_; }
+    const TAspectList& InterAspects() const { return interChart_; }
+    // Longitude of aspect point 1..14; "Incorrect Aspect Index." otherwise.
+    Radians AspectPointPosition(int point) const;
+
+    // ---- Lookups by code ("SU" .. "IC", "DR" the Descendant's ruler) ----------
+
+    // The ruler code of the Descendant's sign.
+    std::string_view DescendantRuler() const;
+    int SlotIndexOfCode(std::string_view code) const;
+    int PointOrdinalOfCode(std::string_view code) const;
+    std::string_view SignCodeOf(std::string_view code) const;
+    std::string HouseCodeOf(std::string_view code) const;
+    std::string PartnerHouseCodeOf(std::string_view code) const;
+    // "X" when this chart's point A comes first, "Z" otherwise, "U" without partner.
+    std::string_view PositionOrder(std::string_view codeA, std::string_view codeB) const;
+
+    // In-chart aspect lookups; −1 or Unknown when there is none.
+    AspectKind AspectKindOf(std::string_view codeA, std::string_view codeB) const;
+    int AspectRecordOf(std::string_view codeA, std::string_view codeB) const;
+    Harmony AspectHarmony(std::string_view codeA, std::string_view codeB) const;
+    // Inter-chart lookups: A names a point of this chart, B one of the partner.
+    Extended InterAspectOrb(std::string_view codeA, std::string_view codeB) const;
+    AspectKind InterAspectKindOf(std::string_view codeA, std::string_view codeB) const;
+    Harmony InterAspectHarmony(std::string_view codeA, std::string_view codeB) const;
+
+private:
+    void ComputeTimes();
+    void PlanetsStep();
+    void AspectsStep();
+    void MarkAllPending();
+    AspectPoints OwnAspectPoints() const;
+    int AspectPointCount() const { return timeUnknown_ ? 12 : kAspectPointCount; }
+    void SetRangedValue(PackedDMS& field, Extended value, Extended low, Extended high,
+                        const char* message);
+    PackedDM DegreesOfCode(std::string_view code) const;
+    std::string_view ResolveCode(std::string_view code) const;
+    std::optional<int> RecordUnder(const TAspectList& list, int indexPoint, int first,
+                                   int second) const;
+    std::optional<int> AnyRecordUnder(const TAspectList& list, int indexPoint, int a, int b) const;
+
+    bool active_ = false;
+    TimeInputs in_;
+    bool timeUnknown_ = false;
+    HouseSystemCode houseSystem_ = kPlacidus;
+    std::uint8_t aspectOptions_ = 0;
+    int fromYear_ = 1996;
+    int toYear_ = 1997;
+    std::string firstName_, lastName_, sex_, placeName_, stateName_;
+
+    std::uint16_t pending_ = 0;
+    bool retry_ = false;
+    TimeResults times_;
+
+    PositionArray positions_{};
+    std::array<bool, kBodySlotCount + 1> retrograde_{};
+    std::array<int, kBodySlotCount + 2> order_{};
+    CuspArray cusps_{};
+
+    TOrbTable orbs_;
+    TAspectList inChart_;
+    TAspectList interChart_;
+    std::array<THouseStory, 2> houseStories_{};
+
+    THoroscope* partner_ = nullptr;
+    std::vector<THoroscope*> namedBy_; // charts whose partner is this one
+    TWheelLink* wheel_ = nullptr;
+};
+
+} // namespace zyn
