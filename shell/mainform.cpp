@@ -23,6 +23,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace zyn {
 namespace {
@@ -88,7 +89,7 @@ constexpr const char* kHouseItems[] = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
 
 TMainForm* MainForm() { return g_mainForm; }
 
-TMainForm::TMainForm(ProgramFolders folders, QWidget* parent)
+TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* parent)
     : QMainWindow(parent)
     , folders_(std::move(folders))
     , setup_(SettingsPaths{folders_.user, folders_.program})
@@ -104,13 +105,14 @@ TMainForm::TMainForm(ProgramFolders folders, QWidget* parent)
     // The toolbar stays: no context menu to hide it.
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    ConnectDatabase();
+    ConnectDatabase(connect);
     if (!data_) return;
     creationComplete_ = true;
 
     BuildMenus();
     BuildToolBar();
     try {
+        CreateUserSettings();
         setup_.LoadSettings(UserIni());
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
@@ -166,11 +168,25 @@ TMainForm::~TMainForm() {
 
 std::filesystem::path TMainForm::UserIni() const { return setup_.UserIniPath(); }
 
+void TMainForm::CreateUserSettings() {
+    // The language list and the other choices start as the delivered standards.
+    if (std::filesystem::exists(UserIni())) return;
+    const auto standard = FindFileIgnoringCase(folders_.program, "ZYN.STD");
+    if (!standard) return;
+    IniDocument::Load(*standard).Save(UserIni());
+}
+
 void TMainForm::ReportError(const QString& text) { MessageOk(text, kProductTitle); }
 
-void TMainForm::ConnectDatabase() {
+void TMainForm::ConnectDatabase(const DataConnector& connect) {
     try {
-        data_ = ConnectProgramData(folders_.user, folders_.program);
+        std::error_code ec;
+        std::filesystem::create_directories(folders_.user, ec);
+        if (ec || !std::filesystem::is_directory(folders_.user))
+            throw std::runtime_error("The folder \"" + folders_.user.string() +
+                                     "\" cannot be created: " +
+                                     (ec ? ec.message() : std::string("a file has that name")));
+        data_ = connect(folders_.user, folders_.program);
     } catch (const std::exception& e) {
         data_.reset();
         ReportError(tr("The database could not be opened.\n\n%1").arg(Q(e.what())));
@@ -513,12 +529,14 @@ WindowPlacement TMainForm::PlacementOf(const QWidget* w) const {
 }
 
 void TMainForm::PlaceWindow(QWidget* w, const WindowPlacement& p) {
-    Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    if (p.state == 1) s |= Qt::WindowMinimized;
-    if (p.state == 2) s |= Qt::WindowMaximized;
-    w->setWindowState(s);
+    // The bounds are those the window returns to from a minimized or
+    // maximized state, so they are set in the normal state.
+    const Qt::WindowStates normal = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    w->setWindowState(normal);
     w->move(p.left, p.top);
     w->resize(std::max(p.width, 1), std::max(p.height, 1));
+    if (p.state == 1) w->setWindowState(normal | Qt::WindowMinimized);
+    if (p.state == 2) w->setWindowState(normal | Qt::WindowMaximized);
 }
 
 void TMainForm::CloseChildWindowsExceptMain() {

@@ -53,7 +53,9 @@ class TMainForm : public QMainWindow {
 public:
     static constexpr int kChartSlots = 6;
 
-    explicit TMainForm(ProgramFolders folders, QWidget* parent = nullptr);
+    // `connect` opens the database (ConnectProgramData; tests pass their own).
+    explicit TMainForm(ProgramFolders folders, DataConnector connect = ConnectProgramData,
+                       QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // False when the database could not be connected; the error has been
@@ -121,8 +123,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void ApplyLanguage();
-    void ConnectDatabase();
+    void ConnectDatabase(const DataConnector& connect);
     void ChooseLanguage();
+    void CreateUserSettings();
     void ShowSettingsInMenus();
     void FillLanguageItems();
     void SwitchLanguage(int n);

@@ -6,6 +6,7 @@
 #include "shell/tips.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,5 +45,7 @@ public:
 // exception whose message names the file or folder and the reason.
 std::unique_ptr<ProgramData> ConnectProgramData(const std::filesystem::path& userFolder,
                                                 const std::filesystem::path& programFolder);
+using DataConnector = std::function<std::unique_ptr<ProgramData>(
+    const std::filesystem::path& userFolder, const std::filesystem::path& programFolder)>;
 
 } // namespace zyn

@@ -39,7 +39,7 @@ std::unique_ptr<TMainForm> StartProgram(const StartOptions& options) {
     splash->show();
     progress(4);
 
-    auto main = std::make_unique<TMainForm>(folders);
+    auto main = std::make_unique<TMainForm>(folders, options.connect);
     progress(10);
     if (!main->CreationComplete()) {
         if (splash) splash->close();

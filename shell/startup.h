@@ -1,6 +1,8 @@
 // Start-up and the run of the program.
 #pragma once
 
+#include "shell/programdata.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@ struct StartOptions {
     std::filesystem::path programFolder; // empty: the delivered resources folder
     bool showTipOfDay = true;            // false: skip the tip window (tests, timing)
     std::function<void(int)> onProgress; // each value the splash bar shows
+    DataConnector connect = ConnectProgramData;
 };
 
 // Organization "Orvanta", application "Duvessa": fixes the per-user folder.
