@@ -1,0 +1,299 @@
+#include "data/database.h"
+
+#include "calc/resources.h"
+#include "data/schema.h"
+#include "data/zynsql.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace zyn {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Steps from schema version 1 on; entry n - 1 brings version n to n + 1.
+// The list grows with kSchemaVersion.
+const std::vector<TMigrationStep>& MigrationSteps() {
+    static const std::vector<TMigrationStep> steps;
+    return steps;
+}
+static_assert(kSchemaVersion == 1, "add the migration step for the new schema version");
+
+std::string Quoted(const fs::path& file) { return "\"" + file.string() + "\""; }
+
+[[noreturn]] void Unusable(const fs::path& file, const std::string& why) {
+    throw EZynError("The database file " + Quoted(file) + " cannot be used: " + why);
+}
+
+// Reads what a damaged or foreign file gets wrong first: the header, the
+// schema version and every page's structure. Only reads.
+void CheckDatabase(SqliteConnection& connection) {
+    const fs::path& file = connection.File();
+    int version = 0;
+    try {
+        version = ReadSchemaVersion(connection);
+    } catch (const EZynError& e) {
+        Unusable(file, std::string("it is damaged or is not a database (") + e.what() + ")");
+    }
+    if (version == 0) Unusable(file, "it is not a Zyn Duvessa database");
+    if (version > kSchemaVersion) {
+        Unusable(file, "it was written by a newer version of Zyn Duvessa (schema " +
+                           std::to_string(version) + ", this version reads up to " +
+                           std::to_string(kSchemaVersion) + ")");
+    }
+    std::string verdict;
+    try {
+        SqliteStatement check = connection.Prepare(sql::kQuickCheck);
+        while (check.Step()) {
+            if (verdict.empty()) verdict = check.Text(0);
+        }
+    } catch (const EZynError& e) {
+        Unusable(file, std::string("it is damaged (") + e.what() + ")");
+    }
+    if (verdict != "ok") Unusable(file, "it is damaged (" + verdict + ")");
+}
+
+fs::path UniqueTempName(const fs::path& finalName) {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+#if defined(_WIN32)
+    const unsigned long pid = GetCurrentProcessId();
+#else
+    const auto pid = static_cast<unsigned long>(getpid());
+#endif
+    return finalName.parent_path() /
+           (finalName.filename().string() + ".new-" + std::to_string(pid) + "-" +
+            std::to_string(stamp) + "-" + std::to_string(counter++));
+}
+
+void RemoveQuietly(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+}
+
+// Puts `from` in place as `to` unless `to` appeared meanwhile (another copy
+// of the program starting at the same moment): a finished database is never
+// replaced.
+void MoveIntoPlace(const fs::path& from, const fs::path& to) {
+#if defined(_WIN32)
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        throw EZynError("Cannot create the database file " + Quoted(to) + ": error " +
+                        std::to_string(GetLastError()));
+    }
+#else
+    // A hard link fails when the name exists, which rename would not.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        throw EZynError("Cannot create the database file " + Quoted(to) +
+                        ": another file of that name appeared meanwhile");
+    }
+    // File systems without hard links.
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        throw EZynError("Cannot create the database file " + Quoted(to) +
+                        ": another file of that name appeared meanwhile");
+    }
+    fs::rename(from, to, ec);
+    if (ec) throw EZynError("Cannot create the database file " + Quoted(to) + ": " + ec.message());
+#endif
+}
+
+void CopySeed(const fs::path& seedFile, const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(seedFile, ec)) {
+        throw EZynError("The delivered database " + Quoted(seedFile) +
+                        " is missing; please reinstall Zyn Duvessa");
+    }
+    const fs::path folder = target.parent_path();
+    const bool createdFolder = !fs::exists(folder, ec);
+    fs::create_directories(folder, ec);
+    if (ec) {
+        throw EZynError("Cannot create the database folder " + Quoted(folder) + ": " +
+                        ec.message());
+    }
+    const fs::path temp = UniqueTempName(target);
+    try {
+        {
+            SqliteConnection seed(seedFile, SqliteConnection::Mode::ReadOnly);
+            SqliteConnection copy(temp, SqliteConnection::Mode::Create);
+            sqlite3_backup* backup =
+                sqlite3_backup_init(copy.Handle(), "main", seed.Handle(), "main");
+            if (!backup) copy.Fail("Cannot start the copy");
+            sqlite3_backup_step(backup, -1);
+            const int rc = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_OK) throw EZynError(sqlite3_errstr(rc));
+            // The copy must be usable before it takes the user's name.
+            CheckDatabase(copy);
+        }
+        MoveIntoPlace(temp, target);
+    } catch (const std::exception& e) {
+        RemoveQuietly(temp);
+        if (createdFolder) fs::remove(folder, ec); // only when still empty
+        throw EZynError("Cannot create the database " + Quoted(target) + " from the delivered " +
+                        Quoted(seedFile) + ": " + e.what());
+    }
+}
+
+} // namespace
+
+int ReadSchemaVersion(SqliteConnection& connection) {
+    SqliteStatement read = connection.Prepare(sql::kReadUserVersion);
+    return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+}
+
+void MigrateSchema(SqliteConnection& connection, std::span<const TMigrationStep> steps) {
+    const int target = static_cast<int>(steps.size()) + 1;
+    const int version = ReadSchemaVersion(connection);
+    if (version == target) return;
+    if (version < 1 || version > target) {
+        Unusable(connection.File(), "its schema version " + std::to_string(version) +
+                                        " is not one this version of Zyn Duvessa can read");
+    }
+    connection.Exec(std::string(sql::kBegin));
+    try {
+        for (int v = version; v < target; ++v) {
+            steps[static_cast<std::size_t>(v - 1)](connection);
+            connection.Exec(sql::WriteUserVersion(v + 1));
+        }
+        connection.Exec(std::string(sql::kCommit));
+    } catch (...) {
+        try {
+            connection.Exec(std::string(sql::kRollback));
+        } catch (const EZynError&) {
+            // The failure being reported matters more.
+        }
+        throw;
+    }
+}
+
+TZynDatabase::TZynDatabase(const fs::path& file, SqliteConnection::Mode mode)
+    : connection_(file, mode) {}
+
+TZynDatabase::~TZynDatabase() = default;
+
+std::unique_ptr<TZynDatabase> TZynDatabase::Connect(const fs::path& userDataFolder,
+                                                    const fs::path& seedFile) {
+    const fs::path folder = FindFileIgnoringCase(userDataFolder, kDatabaseFolderName)
+                                .value_or(userDataFolder / kDatabaseFolderName);
+    const auto existing = FindFileIgnoringCase(folder, kDatabaseFileName);
+    if (existing) return Open(*existing);
+    const fs::path file = folder / kDatabaseFileName;
+    CopySeed(seedFile, file);
+    return Open(file);
+}
+
+std::unique_ptr<TZynDatabase> TZynDatabase::Open(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) Unusable(file, "it does not exist");
+    if (!fs::is_regular_file(file, ec)) Unusable(file, "it is not a file");
+    std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, SqliteConnection::Mode::ReadWrite));
+    CheckDatabase(db->connection_);
+    MigrateSchema(db->connection_, MigrationSteps());
+    return db;
+}
+
+std::unique_ptr<TZynDatabase> TZynDatabase::Create(const fs::path& file,
+                                                   const std::vector<std::string>& languageCodes) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        throw EZynError("Will not create the database " + Quoted(file) + ": the file exists");
+    }
+    for (const std::string& code : languageCodes) {
+        if (!IsValidLanguageCode(code)) throw EZynError("Invalid language code \"" + code + "\"");
+    }
+    std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, SqliteConnection::Mode::Create));
+    Transaction transaction(*db);
+    for (const TTableDef& def : AllTables()) {
+        if (!def.perLanguage) db->CreateTable(def, def.baseName);
+    }
+    for (const std::string& code : languageCodes) db->CreateLanguageTables(code);
+    db->connection_.Exec(sql::WriteUserVersion(kSchemaVersion));
+    transaction.Commit();
+    return db;
+}
+
+void TZynDatabase::CreateTable(const TTableDef& def, std::string_view tableName) {
+    for (const std::string& statement : sql::CreateTable(def, tableName)) {
+        connection_.Exec(statement);
+    }
+}
+
+void TZynDatabase::CreateLanguageTables(std::string_view languageCode) {
+    if (!IsValidLanguageCode(languageCode)) {
+        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
+    }
+    for (const TTableDef& def : AllTables()) {
+        if (!def.perLanguage) continue;
+        const std::string name = TableNameFor(def, languageCode);
+        if (!HasTable(name)) CreateTable(def, name);
+    }
+}
+
+bool TZynDatabase::HasTable(std::string_view tableName) {
+    Query query = Prepare(std::string(sql::kTableExists));
+    query->Bind(1, tableName);
+    return query->Step();
+}
+
+std::vector<std::string> TZynDatabase::TableNames() {
+    Query query = Prepare(std::string(sql::kTableNames));
+    std::vector<std::string> names;
+    while (query->Step()) names.push_back(query->Text(0));
+    return names;
+}
+
+TZynDatabase::Query TZynDatabase::Prepare(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        it = statements_.emplace(sql, CachedStatement{connection_.Prepare(sql)}).first;
+    }
+    if (it->second.inUse) return Query(connection_.Prepare(sql));
+    it->second.inUse = true;
+    return Query(&it->second.statement, &it->second.inUse);
+}
+
+TZynDatabase::Query::Query(SqliteStatement owned)
+    : owned_(std::make_unique<SqliteStatement>(std::move(owned)))
+    , stmt_(owned_.get()) {}
+
+TZynDatabase::Query::~Query() {
+    stmt_->Reset();
+    if (inUse_) *inUse_ = false;
+}
+
+TZynDatabase::Transaction::Transaction(TZynDatabase& db)
+    : db_(db) {
+    db_.connection_.Exec(std::string(sql::kBegin));
+}
+
+TZynDatabase::Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        db_.connection_.Exec(std::string(sql::kRollback));
+    } catch (const EZynError&) {
+        // Nothing more can be done while unwinding.
+    }
+}
+
+void TZynDatabase::Transaction::Commit() {
+    db_.connection_.Exec(std::string(sql::kCommit));
+    done_ = true;
+}
+
+} // namespace zyn

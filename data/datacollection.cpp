@@ -1,0 +1,191 @@
+#include "data/datacollection.h"
+
+#include "data/encodings.h"
+#include "data/zynsql.h"
+
+namespace zyn {
+
+namespace {
+
+// The per-language tables as the language switch closes them, then as it
+// opens them again.
+constexpr std::array kLanguageCloseOrder{TTableId::Khlp,   TTableId::Help,  TTableId::Bkrlat,
+                                         TTableId::Tips,   TTableId::Orbis, TTableId::OrbDef,
+                                         TTableId::States, TTableId::Places};
+constexpr std::array kLanguageOpenOrder{TTableId::Orbis,  TTableId::OrbDef, TTableId::Khlp,
+                                        TTableId::Help,   TTableId::Bkrlat, TTableId::Tips,
+                                        TTableId::States, TTableId::Places};
+
+// Orb columns D_0 .. D_180 go to aspect slots 1, 3, 4, 5, 7, 9, 10, 11, 13;
+// slots 2, 6, 8 and 12 (non-aspects) stay 0.
+constexpr std::array<int, 9> kOrbColumnSlots{1, 3, 4, 5, 7, 9, 10, 11, 13};
+
+std::int64_t NextAbove1000(std::int64_t highest) {
+    return highest > 1000 ? highest + 1 : kFirstAllocatedRegion;
+}
+
+} // namespace
+
+TDataCollection::TDataCollection(TZynDatabase& database, std::string_view languageCode)
+    : db_(database) {
+    if (!languageCode.empty() && !IsValidLanguageCode(languageCode)) {
+        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
+    }
+    for (const TTableDef& def : AllTables()) {
+        tables_[static_cast<std::size_t>(def.id)] =
+            std::make_unique<TZynTable>(db_, def.id, languageCode);
+    }
+}
+
+TDataCollection::~TDataCollection() = default;
+
+void TDataCollection::SetTablesActive(bool active) {
+    active_ = active;
+    for (auto& table : tables_) table->SetActive(active);
+}
+
+void TDataCollection::SetLanguageSuffix(std::string_view languageCode) {
+    if (languageCode == languageCode_) return;
+    if (!IsValidLanguageCode(languageCode)) {
+        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
+    }
+    languageCode_ = std::string(languageCode);
+    for (TTableId id : kLanguageCloseOrder) Table(id).Close();
+    for (TTableId id : kLanguageCloseOrder) {
+        Table(id).SetTableName(TableNameFor(TableDef(id), languageCode_));
+    }
+    for (TTableId id : kLanguageOpenOrder) Table(id).SetActive(active_);
+}
+
+PackedHM TDataCollection::ZoneOffsetAt(std::string_view zoneName, std::int64_t dateNumber) {
+    if (zoneName.empty()) return 0;
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::ZoneOffset());
+        query->Bind(1, zoneName).Bind(2, dateNumber);
+        return query->Step() ? FromHundredths(query->Int(0)) : 0;
+    } catch (const EZynError&) {
+        return 0;
+    }
+}
+
+PackedHM TDataCollection::SummerOffsetAt(std::string_view summerName, std::int64_t dateNumber,
+                                         std::int64_t clockTime) {
+    if (summerName.empty()) return 0;
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::SummerOffset());
+        query->Bind(1, summerName).Bind(2, dateNumber).Bind(3, clockTime);
+        return query->Step() ? FromHundredths(query->Int(0)) : 0;
+    } catch (const EZynError&) {
+        return 0;
+    }
+}
+
+PackedDate TDataCollection::GregorianStartAt(std::string_view stateName, std::string_view placeName,
+                                             PackedDate birthDate) {
+    // Every country had adopted the Gregorian calendar by 1930.
+    constexpr std::int64_t kLastLookedUpDate = 19300101;
+    if (DateNumberOf(birthDate) > kLastLookedUpDate || stateName.empty() || placeName.empty()) {
+        return kDefaultGregorianStart;
+    }
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::GregorianStart(
+            Table(TTableId::States).TableName(), Table(TTableId::Places).TableName()));
+        query->Bind(1, stateName).Bind(2, placeName);
+        return query->Step() ? FromTenThousandths(query->Int(0)) : kDefaultGregorianStart;
+    } catch (const EZynError&) {
+        return kDefaultGregorianStart;
+    }
+}
+
+std::optional<TBirthData> TDataCollection::LoadPerson(std::string_view firstName,
+                                                      std::string_view lastName) {
+    TBirthData person;
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::PersonByName());
+        query->Bind(1, firstName).Bind(2, lastName);
+        if (!query->Step()) return std::nullopt;
+        // Columns as sql::PersonByName() lists them.
+        person.firstName = TruncateCharacters(query->Text(0), kString48);
+        person.lastName = TruncateCharacters(query->Text(1), kString48);
+        person.sex = query->Text(2);
+        person.stateName = TruncateCharacters(query->Text(3), kString48);
+        person.placeName = query->Text(4);
+        person.birthDate = FromTenThousandths(LenientInt(query->Text(5)));
+        person.birthTime = FromTenThousandths(LenientInt(query->Text(6)));
+        person.timeUnknown = query->Int(7) != 0;
+        person.latitude = FromHundredths(query->Int(8));
+        person.longitude = FromHundredths(query->Int(9));
+        person.zoneTime = ZoneTextToHours(query->Text(10));
+        person.summerTime = SummerTextToHours(query->Text(11));
+    } catch (const EZynError&) {
+        return std::nullopt;
+    }
+    person.gregorianStart = GregorianStartAt(person.stateName, person.placeName, person.birthDate);
+    return person;
+}
+
+TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
+    TOrbSet orbs;
+    try {
+        const std::string& table = Table(TTableId::OrbDef).TableName();
+        {
+            TZynDatabase::Query exists = db_.Prepare(sql::OrbSetExists(table));
+            exists->Bind(1, orbSetName);
+            if (!exists->Step()) return orbs;
+        }
+        TZynDatabase::Query rows = db_.Prepare(sql::OrbSetRows(table));
+        rows->Bind(1, orbSetName);
+        while (rows->Step()) {
+            const std::int64_t point = rows->Int(0);
+            // Only points 1..14 take part in aspects; others have no cell.
+            if (point < 1 || point > kAspectPointCount) continue;
+            for (std::size_t c = 0; c < kOrbColumnSlots.size(); ++c) {
+                const std::int64_t value = rows->Int(static_cast<int>(c + 1));
+                orbs.degrees[static_cast<std::size_t>(kOrbColumnSlots[c])]
+                            [static_cast<std::size_t>(point)] = static_cast<int>(value);
+            }
+        }
+    } catch (const EZynError&) {
+        return TOrbSet{};
+    }
+    return orbs;
+}
+
+std::optional<std::string> TDataCollection::HelpText(std::int64_t recordNumber) {
+    try {
+        TZynDatabase::Query query = db_.Prepare(sql::HelpText(Table(TTableId::Help).TableName()));
+        query->Bind(1, recordNumber);
+        if (!query->Step()) return std::nullopt;
+        return query->Text(0);
+    } catch (const EZynError&) {
+        return std::nullopt;
+    }
+}
+
+bool TDataCollection::SupplyTokens(std::stringstream& stream) {
+    stream.str({});
+    stream.clear();
+    const std::optional<std::string> text = HelpText(kTokenHelpRecord);
+    if (!text) return false;
+    stream << *text;
+    stream.seekg(0);
+    return true;
+}
+
+std::string TDataCollection::NextStateId() {
+    TZynDatabase::Query query =
+        db_.Prepare(sql::HighestStateId(Table(TTableId::States).TableName()));
+    return std::to_string(NextAbove1000(query->Step() ? query->Int(0) : 0));
+}
+
+std::int64_t TDataCollection::NextZoneId() {
+    TZynDatabase::Query query = db_.Prepare(sql::HighestZoneId());
+    return NextAbove1000(query->Step() ? query->Int(0) : 0);
+}
+
+std::int64_t TDataCollection::NextSummerId() {
+    TZynDatabase::Query query = db_.Prepare(sql::HighestSummerId());
+    return NextAbove1000(query->Step() ? query->Int(0) : 0);
+}
+
+} // namespace zyn
