@@ -109,6 +109,7 @@ TAboutForm::TAboutForm(const QStringList& languageCodes, QWidget* parent)
     layout->addWidget(heart);
     layout->addLayout(text, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(18, 18, 24, 18);
     setMinimumWidth(460);
     setStyleSheet(QStringLiteral("#AboutForm { background: white; }"));
 }

@@ -10,7 +10,8 @@ namespace {
 // The tips of the bound language, read through the table "Tips".
 class TableTips : public TipSource {
 public:
-    explicit TableTips(TDataCollection& data) : data_(data) {}
+    explicit TableTips(TDataCollection& data)
+        : data_(data) {}
 
     int Count() override {
         TZynTable& t = Table();
@@ -42,9 +43,8 @@ class CollectionData : public ProgramData {
 public:
     CollectionData(const std::filesystem::path& userFolder,
                    const std::filesystem::path& programFolder)
-        : db_(TZynDatabase::Connect(userFolder,
-                                    FindFileIgnoringCase(programFolder, kSeedFileName)
-                                        .value_or(programFolder / kSeedFileName)))
+        : db_(TZynDatabase::Connect(userFolder, FindFileIgnoringCase(programFolder, kSeedFileName)
+                                                    .value_or(programFolder / kSeedFileName)))
         , data_(std::make_unique<TDataCollection>(*db_, "UK"))
         , tips_(*data_) {}
 
