@@ -1,6 +1,7 @@
 #include "shell/symbolfont.h"
 
 #include "calc/resources.h"
+#include "tests/shell/qtapp.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -43,13 +44,7 @@ int InkOf(const QFont& font, const QString& text) {
 
 class SymbolFont : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "shell_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
-    }
-    static inline QGuiApplication* app_ = nullptr; // lives for the whole test run
+    static void SetUpTestSuite() { test::EnsureApplication(); }
 };
 
 TEST_F(SymbolFont, BothFilesInstallUnderTheFaceName) {

@@ -1,0 +1,95 @@
+// Start-up against the real database: the first start copies the delivered
+// seed, a later start finds the user's database with its partners and tips.
+#include "data/database.h"
+#include "shell/mainform.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+#include "tests/shell/qtapp.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DatabaseStartUp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override {
+        user_ = fs::temp_directory_path() /
+                ("zyn-dbstart-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(user_);
+        SetMessageResponder([this](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return MsgResult::Ok;
+        });
+    }
+    void TearDown() override {
+        SetMessageResponder({});
+        fs::remove_all(user_);
+    }
+    std::unique_ptr<TMainForm> Start() {
+        StartOptions options;
+        options.userFolder = user_;
+        options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+        options.showTipOfDay = false;
+        return StartProgram(options);
+    }
+    fs::path user_;
+    std::vector<std::string> messages_;
+};
+
+TEST_F(DatabaseStartUp, FirstStartCopiesTheSeedAndOffersTipsInBothLanguages) {
+    auto main = Start();
+    ASSERT_NE(main, nullptr) << messages_.front();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_TRUE(fs::exists(user_ / "Data" / "ZYN32.db"));
+    TipSource& tips = main->Data()->Tips();
+    ASSERT_GE(tips.Count(), 30);
+    EXPECT_EQ(tips.IndexOfKey(0), 0);
+    EXPECT_FALSE(tips.TipAt(0).isEmpty());
+    EXPECT_TRUE(tips.TipAt(tips.Count()).isEmpty());
+    EXPECT_TRUE(main->Action("mnuLanguage2")->isEnabled()) << "the seed has Danish tables";
+
+    // Switching to Danish rebinds the tips and translates the menus.
+    const QString englishTip = tips.TipAt(0);
+    main->Action("mnuLanguage2")->trigger();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(main->Language().Country(), "DK");
+    EXPECT_EQ(main->Action("mnuFile")->text(), "&Filer");
+    ASSERT_GE(main->Data()->Tips().Count(), 30);
+    EXPECT_NE(main->Data()->Tips().TipAt(0), englishTip);
+    main->close();
+}
+
+TEST_F(DatabaseStartUp, LaterStartRestoresThePartnersFromCurrentNames) {
+    Start()->close(); // creates the user's database
+    {
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec(
+            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
+            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
+            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
+            "'+0100'), "
+            "('Bo', 'Dahl', 'M', '', '', '19821103', '060500', 0, 5609, -1013, '0100E', "
+            "'+0000')");
+        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
+                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
+    }
+    auto main = Start();
+    ASSERT_NE(main, nullptr) << messages_.front();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
+    EXPECT_EQ(main->Chart(2).FirstName(), "Bo");
+    EXPECT_EQ(main->Chart(1).Partner(), &main->Chart(2));
+    EXPECT_EQ(main->Chart(2).Partner(), &main->Chart(1));
+    EXPECT_GT(main->Chart(1).InterAspectCount(), 0) << "the synastry orbs reached the charts";
+}
+
+} // namespace
+} // namespace zyn

@@ -1,0 +1,265 @@
+// Start-up, the main window's state after it, window positions and shutdown.
+#include "settings/ini.h"
+#include "shell/mainform.h"
+#include "shell/messages.h"
+#include "shell/startup.h"
+#include "tests/shell/qtapp.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Persons as the table "NAME" would give them.
+struct FakePerson {
+    std::string first, last;
+    PackedDate birthDate;
+    PackedHM birthTime;
+    PackedDM latitude, longitude;
+};
+
+class FakeTipSource : public TipSource {
+public:
+    int Count() override { return 0; }
+    std::optional<int> IndexOfKey(int) override { return std::nullopt; }
+    QString TipAt(int) override { return {}; }
+};
+
+class FakeData : public ProgramData {
+public:
+    std::vector<std::pair<std::string, std::string>> current;
+    std::vector<FakePerson> people;
+    std::vector<std::string> orbSetsLoaded;
+
+    void SetTablesActive(bool) override {}
+    void SetLanguage(std::string_view) override {}
+    bool HasLanguage(std::string_view code) override { return code == "UK" || code == "DK"; }
+    std::optional<std::string> TokenText(std::string_view) override { return std::nullopt; }
+    std::vector<std::pair<std::string, std::string>> CurrentNames() override { return current; }
+    bool LoadPersonIntoChart(std::string_view first, std::string_view last,
+                             THoroscope& chart) override {
+        for (const FakePerson& p : people)
+            if (p.first == first && p.last == last) {
+                const bool was = chart.Active();
+                chart.SetActive(false);
+                chart.SetFirstName(p.first);
+                chart.SetLastName(p.last);
+                chart.SetBirthDate(p.birthDate);
+                chart.SetBirthTime(p.birthTime);
+                chart.SetLatitude(p.latitude);
+                chart.SetLongitude(p.longitude);
+                chart.SetActive(was);
+                return true;
+            }
+        return false;
+    }
+    void LoadOrbSet(std::string_view name, THoroscope&) override {
+        orbSetsLoaded.emplace_back(name);
+    }
+    TipSource& Tips() override { return tips_; }
+
+private:
+    FakeTipSource tips_;
+};
+
+class StartUp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("zyn-startup-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        user_ = root_ / "user";
+        SetMessageResponder([this](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return MsgResult::Ok;
+        });
+    }
+    void TearDown() override {
+        SetMessageResponder({});
+        fs::remove_all(root_);
+    }
+
+    std::unique_ptr<TMainForm> Start(std::function<void(FakeData&)> fill = {}) {
+        StartOptions options;
+        options.userFolder = user_;
+        options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+        options.showTipOfDay = false;
+        options.onProgress = [this](int v) { progress_.push_back(v); };
+        options.connect = [fill](const fs::path&, const fs::path&) {
+            auto data = std::make_unique<FakeData>();
+            if (fill) fill(*data);
+            return std::unique_ptr<ProgramData>(std::move(data));
+        };
+        return StartProgram(options);
+    }
+
+    void WriteFile(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    fs::path root_, user_;
+    std::vector<std::string> messages_;
+    std::vector<int> progress_;
+};
+
+const FakePerson kAnna{"Anna", "Berg", 1985.0612L, 14.30L, 55.40L, -12.35L};
+const FakePerson kBo{"Bo", "Dahl", 1982.1103L, 6.05L, 56.09L, -10.13L};
+
+TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
+    auto main = Start();
+    ASSERT_NE(main, nullptr) << (messages_.empty() ? "" : messages_.front());
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle(), "Zyn Duvessa v.3.1");
+    EXPECT_EQ(main->minimumSize(), QSize(500, 340));
+    EXPECT_EQ(progress_, (std::vector<int>{4, 10, 20, 20, 40, 50, 60, 70, 80, 90}));
+    // English from the delivered token file; the Language menu lists both.
+    EXPECT_EQ(main->Action("mnuFile")->text(), "&File");
+    EXPECT_TRUE(main->Action("mnuPlacidus")->isChecked());
+    EXPECT_FALSE(main->Action("mnuKoch")->isChecked());
+    EXPECT_TRUE(main->Action("mnuLanguage")->isVisible());
+    EXPECT_EQ(main->Action("mnuLanguage2")->text(), "Dansk");
+    for (int slot = 1; slot <= TMainForm::kChartSlots; ++slot) {
+        EXPECT_TRUE(main->Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->Chart(slot).AspectOptions() & 3, 3);
+    }
+    // Nothing is offered that has no window behind it yet.
+    EXPECT_EQ(main->Action("mnuNames"), nullptr);
+    EXPECT_EQ(main->Action("mnuAtlas"), nullptr);
+    main->close();
+    // The exit form of the settings is written, the positions are not.
+    EXPECT_TRUE(fs::exists(user_ / "ZYN.INI"));
+    EXPECT_FALSE(fs::exists(user_ / "ZynPos.ini"));
+}
+
+TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
+    {
+        auto main = Start([](FakeData& d) {
+            d.people = {kAnna, kBo};
+            d.current = {{"Anna", "Berg"}};
+        });
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
+        EXPECT_TRUE(main->Chart(1).Active());
+        for (int slot = 2; slot <= 6; ++slot) EXPECT_TRUE(main->Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
+        EXPECT_EQ(main->Chart(2).Partner(), nullptr);
+    }
+    {
+        auto main = Start([](FakeData& d) {
+            d.people = {kAnna, kBo};
+            d.current = {{"Anna", "Berg"}, {"Bo", "Dahl"}};
+        });
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
+        EXPECT_EQ(main->Chart(2).FirstName(), "Bo");
+        EXPECT_EQ(main->Chart(1).Partner(), &main->Chart(2));
+        EXPECT_EQ(main->Chart(2).Partner(), &main->Chart(1));
+        EXPECT_TRUE(main->Chart(1).Active());
+        EXPECT_TRUE(main->Chart(2).Active());
+        EXPECT_GT(main->Chart(1).InterAspectCount(), 0);
+    }
+    {
+        // A name whose person is gone leaves the slot empty and unlinked.
+        auto main = Start([](FakeData& d) {
+            d.people = {kAnna};
+            d.current = {{"Anna", "Berg"}, {"Gone", "Away"}};
+        });
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(main->Chart(2).FirstName().empty());
+        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
+    }
+}
+
+TEST_F(StartUp, UserFolderThatCannotBeCreatedEndsWithAMessageAndWritesNothing) {
+    WriteFile(root_ / "blocker", "a file where a folder should be");
+    user_ = root_ / "blocker" / "Duvessa";
+    bool connected = false;
+    StartOptions options;
+    options.userFolder = user_;
+    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+    options.showTipOfDay = false;
+    options.connect = [&](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
+        connected = true;
+        return std::make_unique<FakeData>();
+    };
+    EXPECT_EQ(StartProgram(options), nullptr);
+    EXPECT_FALSE(connected);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("blocker"), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find("cannot be created"), std::string::npos) << messages_[0];
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(root_)) files.push_back(e.path());
+    EXPECT_EQ(files, std::vector<fs::path>{root_ / "blocker"});
+}
+
+TEST_F(StartUp, DatabaseFailureEndsWithTheErrorAndWritesNothing) {
+    StartOptions options;
+    options.userFolder = user_;
+    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+    options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
+        throw std::runtime_error("\"ZYN32.db\" is not a database");
+    };
+    EXPECT_EQ(StartProgram(options), nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("is not a database"), std::string::npos);
+    EXPECT_FALSE(fs::exists(user_ / "ZYN.INI"));
+}
+
+TEST_F(StartUp, WindowPositionsAndHouseSystemComeFromTheUserFiles) {
+    WriteFile(user_ / "ZynPos.ini", "[MainForm]\nTop=30\nLeft=40\nHeight=400\nWidth=600\n"
+                                    "WindowState=0\n[WinCPos]\nTop=1\n[Unknown]\nTop=5\n");
+    WriteFile(user_ / "ZYN.INI", "[System]\nHouseSystem=1\nSaveOnExit=1\n");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(main->pos(), QPoint(40, 30));
+    EXPECT_EQ(main->size(), QSize(600, 400));
+    EXPECT_FALSE(main->Action("mnuPlacidus")->isChecked());
+    EXPECT_TRUE(main->Action("mnuKoch")->isChecked());
+    EXPECT_FALSE(main->Action("mnuEqual")->isChecked());
+    EXPECT_TRUE(main->Action("mnuSaveOnExit")->isChecked());
+
+    // A missing key keeps the window's current value.
+    WriteFile(user_ / "ZynPos.ini", "[MainForm]\nLeft=10\n");
+    main->LoadYourStd();
+    EXPECT_EQ(main->pos(), QPoint(10, 30));
+    EXPECT_EQ(main->size(), QSize(600, 400));
+
+    // Save on exit writes both files; the positions file is written anew.
+    main->Action("mnuEqual")->trigger();
+    main->move(55, 66);
+    main->close();
+    const IniDocument pos = IniDocument::Load(user_ / "ZynPos.ini");
+    EXPECT_EQ(pos.Sections(), std::vector<std::string>{"MainForm"});
+    EXPECT_EQ(pos.ReadInteger("MainForm", "Left", -1), 55);
+    EXPECT_EQ(pos.ReadInteger("MainForm", "Top", -1), 66);
+    EXPECT_EQ(pos.ReadInteger("MainForm", "Width", -1), 600);
+    EXPECT_EQ(pos.ReadInteger("MainForm", "WindowState", -1), 0);
+    const IniDocument ini = IniDocument::Load(user_ / "ZYN.INI");
+    EXPECT_EQ(ini.ReadInteger("System", "HouseSystem", -1), 2);
+}
+
+TEST_F(StartUp, FactoryStandardsReplaceTheUserChoices) {
+    WriteFile(user_ / "ZYN.INI", "[System]\nHouseSystem=1\n");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    main->Action("mnuLoadZynStd")->trigger();
+    EXPECT_TRUE(main->Action("mnuPlacidus")->isChecked());
+    EXPECT_TRUE(main->isMaximized()) << "ZynPos.std maximizes the main window";
+}
+
+} // namespace
+} // namespace zyn

@@ -1,0 +1,278 @@
+// The shell's small windows: splash progress, message windows, the tip of
+// the day and the about box.
+#include "shell/aboutbox.h"
+#include "shell/messages.h"
+#include "shell/splash.h"
+#include "shell/texts.h"
+#include "shell/tips.h"
+#include "tests/shell/qtapp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace zyn {
+namespace {
+
+class ShellWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void TearDown() override {
+        SetTokenLookup({});
+        SetMessageResponder({});
+    }
+};
+
+// Presses a key on the active modal window as soon as the event loop runs.
+void PressOnModal(int key) {
+    QTimer::singleShot(0, [key] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    });
+}
+
+void ClickOnModal(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == text) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        w->close();
+    });
+}
+
+TEST_F(ShellWindows, SplashShowsRoundedProgressWithZeroAsOne) {
+    const std::pair<double, int> cases[] = {{0, 1},     {0.4, 1},   {0.5, 1}, {4, 4},    {19.5, 20},
+                                            {20.4, 20}, {100, 100}, {-3, 1},  {140, 100}};
+    for (const auto& [value, shown] : cases) EXPECT_EQ(SplashBarValue(value), shown) << value;
+    TSplashForm splash;
+    splash.show();
+    splash.SetProgress(0);
+    EXPECT_EQ(splash.Progress(), 1);
+    splash.SetProgress(57.6);
+    EXPECT_EQ(splash.Progress(), 58);
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(ShellWindows, ConfirmationIsTrueOnlyOnYes) {
+    ClickOnModal("&Yes");
+    EXPECT_TRUE(AskConfirmation("Delete?"));
+    ClickOnModal("&No");
+    EXPECT_FALSE(AskConfirmation("Delete?"));
+    PressOnModal(Qt::Key_Escape);
+    EXPECT_FALSE(AskConfirmation("Delete?"));
+}
+
+TEST_F(ShellWindows, MessageWindowsGiveCancelOnEscape) {
+    PressOnModal(Qt::Key_Escape);
+    EXPECT_EQ(ShowInformation("Saved."), MsgResult::Cancel);
+    ClickOnModal("&OK");
+    EXPECT_EQ(ShowInformation("Saved."), MsgResult::Ok);
+    PressOnModal(Qt::Key_Escape);
+    EXPECT_EQ(MessageYesNo("Go on?", "Zyn"), MsgResult::Cancel);
+    ClickOnModal("&No");
+    EXPECT_EQ(MessageYesNo("Go on?", "Zyn"), MsgResult::No);
+    ClickOnModal("&Cancel");
+    EXPECT_EQ(MessageOkCancel("Print?", "Zyn"), MsgResult::Cancel);
+    ClickOnModal("&OK");
+    EXPECT_EQ(MessageOk("Done.", "Zyn"), MsgResult::Ok);
+}
+
+TEST_F(ShellWindows, MessageTextsComeFromTokensWithBuiltInFallbacks) {
+    std::vector<MessageRequest> seen;
+    SetMessageResponder([&](const MessageRequest& r) {
+        seen.push_back(r);
+        return MsgResult::Ok;
+    });
+    // Without tokens: the built-in texts.
+    AskConfirmation("a");
+    ShowInformation("b");
+    ShowInformation("c", "Own caption");
+    MessageYesNo("d", "Main");
+    MessageOkCancel("e", "Main");
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].caption, "Confirmation");
+    EXPECT_EQ(seen[0].buttons, QStringList({"&Yes", "&No"}));
+    EXPECT_EQ(seen[1].caption, "Information");
+    EXPECT_EQ(seen[1].buttons, QStringList({"&OK"}));
+    EXPECT_EQ(seen[2].caption, "Own caption");
+    EXPECT_EQ(seen[3].buttons, QStringList({"&Yes", "&No"}));
+    EXPECT_EQ(seen[3].caption, "Main");
+    EXPECT_EQ(seen[4].buttons, QStringList({"&OK", "&Cancel"}));
+
+    const std::map<int, std::string> tokens = {{977, "Zyn"},  {506, "&Ja"},     {507, "&Nej"},
+                                               {1038, "O&K"}, {1099, "Info"},   {27, "J&a"},
+                                               {28, "N&ej"},  {799, "&Fortryd"}};
+    SetTokenLookup([&](int n) {
+        const auto it = tokens.find(n);
+        return it == tokens.end() ? std::string() : it->second;
+    });
+    seen.clear();
+    AskConfirmation("a");
+    ShowInformation("c", "Own caption");
+    MessageYesNo("d", "Main");
+    MessageOkCancel("e", "Main");
+    EXPECT_EQ(seen[0].caption, "Zyn");
+    EXPECT_EQ(seen[0].buttons, QStringList({"&Ja", "&Nej"}));
+    EXPECT_EQ(seen[1].caption, "Info");
+    EXPECT_EQ(seen[1].buttons, QStringList({"O&K"}));
+    EXPECT_EQ(seen[2].buttons, QStringList({"J&a", "N&ej"}));
+    EXPECT_EQ(seen[3].buttons, QStringList({"&Ja", "&Fortryd"}));
+}
+
+class FakeTips : public TipSource {
+public:
+    explicit FakeTips(std::vector<int> keys)
+        : keys_(std::move(keys)) {}
+    int Count() override { return static_cast<int>(keys_.size()); }
+    std::optional<int> IndexOfKey(int key) override {
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i] == key) return static_cast<int>(i);
+        return std::nullopt;
+    }
+    QString TipAt(int index) override {
+        if (index < 0 || index >= Count()) return {};
+        return QStringLiteral("tip %1").arg(keys_[static_cast<std::size_t>(index)]);
+    }
+
+private:
+    std::vector<int> keys_;
+};
+
+struct SwitchStore {
+    std::optional<bool> stored;
+    TipOfDaySwitch Switch() {
+        return {[this] { return stored.value_or(true); }, [this](bool on) { stored = on; }};
+    }
+};
+
+TEST_F(ShellWindows, NextTipNeverRepeatsWithThreeOrMoreTips) {
+    FakeTips tips({0, 1, 2});
+    SwitchStore store;
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        TFormTips window(tips, store.Switch(), nullptr, seed);
+        window.PrepareOnDemand();
+        std::set<int> seen{window.ShownIndex()};
+        for (int i = 0; i < 30; ++i) {
+            const int before = window.ShownIndex();
+            window.NextTip();
+            EXPECT_NE(window.ShownIndex(), before);
+            EXPECT_EQ(window.ShownText(), tips.TipAt(window.ShownIndex()));
+            seen.insert(window.ShownIndex());
+        }
+        EXPECT_EQ(seen.size(), 3u);
+    }
+}
+
+TEST_F(ShellWindows, NextTipWithTwoTipsMayRepeat) {
+    FakeTips tips({0, 1});
+    SwitchStore store;
+    bool repeated = false;
+    for (quint32 seed = 1; seed <= 20 && !repeated; ++seed) {
+        TFormTips window(tips, store.Switch(), nullptr, seed);
+        window.PrepareOnDemand();
+        for (int i = 0; i < 10; ++i) {
+            const int before = window.ShownIndex();
+            window.NextTip();
+            repeated = repeated || window.ShownIndex() == before;
+        }
+    }
+    EXPECT_TRUE(repeated);
+}
+
+TEST_F(ShellWindows, StartupTipIsFoundByKeyAndEmptyTableGivesEmptyText) {
+    // Keys 0..2 exist; a draw of a missing key keeps the first record.
+    FakeTips tips({0, 1, 2, 40});
+    SwitchStore store;
+    for (quint32 seed = 1; seed <= 10; ++seed) {
+        TFormTips window(tips, store.Switch(), nullptr, seed);
+        window.PrepareAtStartup();
+        EXPECT_GE(window.ShownIndex(), 0);
+        EXPECT_LE(window.ShownIndex(), 2) << "key 3 does not exist: the position stays";
+    }
+    FakeTips none({});
+    TFormTips empty(none, store.Switch());
+    empty.PrepareAtStartup();
+    EXPECT_EQ(empty.ShownText(), "");
+    empty.NextTip();
+    EXPECT_EQ(empty.ShownText(), "");
+}
+
+TEST_F(ShellWindows, ClosingTheTipWindowStoresTheSwitch) {
+    FakeTips tips({0, 1, 2});
+    SwitchStore store;
+    {
+        TFormTips window(tips, store.Switch());
+        window.PrepareAtStartup();
+        EXPECT_FALSE(window.DoNotShowTicked());
+        window.SetDoNotShowTicked(true);
+        window.CloseButton()->click();
+        EXPECT_EQ(store.stored, false);
+    }
+    {
+        // Shown on demand with the switch off: the box shows it, and closing
+        // by Escape without a change keeps it off.
+        TFormTips window(tips, store.Switch());
+        window.PrepareOnDemand();
+        EXPECT_TRUE(window.DoNotShowTicked());
+        window.reject();
+        EXPECT_EQ(store.stored, false);
+    }
+    {
+        TFormTips window(tips, store.Switch());
+        window.PrepareOnDemand();
+        window.SetDoNotShowTicked(false);
+        window.reject();
+        EXPECT_EQ(store.stored, true);
+    }
+}
+
+TEST_F(ShellWindows, TipOfDayAtStartupHonoursTheSwitchOnDemandIgnoresIt) {
+    FakeTips tips({0, 1, 2});
+    SwitchStore store;
+    store.stored = false;
+    int shown = 0;
+    auto countAndClose = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<TFormTips*>(QApplication::activeModalWidget())) {
+                ++shown;
+                w->CloseButton()->click();
+            }
+        });
+    };
+    countAndClose();
+    ShowTipOfDay(tips, store.Switch(), true, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+    countAndClose();
+    ShowTipOfDay(tips, store.Switch(), false, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(store.stored, false) << "closing keeps the ticked box";
+}
+
+TEST_F(ShellWindows, AboutBoxShowsVersionAndOneFlagPerLanguage) {
+    TAboutForm about({"UK", "DK", "GE", "SW", "NR", "DU", "SP", "BR", "JP"});
+    EXPECT_EQ(about.VersionLabel()->text(), "Version 3.1");
+    EXPECT_EQ(about.FlagHints(), QStringList({"UK", "DK", "GE", "SW", "NR", "DU", "SP", "BR"}));
+    const QList<QLabel*> labels = about.findChildren<QLabel*>();
+    const bool credits = std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text().contains("GeoNames") && l->text().contains("CC BY 4.0");
+    });
+    EXPECT_TRUE(credits);
+}
+
+} // namespace
+} // namespace zyn
