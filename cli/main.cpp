@@ -1,6 +1,8 @@
 // zyn-cli: casts charts and pairs from birth data given on the command line.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,23 +21,46 @@ using namespace zyn::cli;
 
 constexpr int kBadInput = 2;
 
+// Where the program keeps the user's data (the desktop program's per-user
+// folder: organisation "Orvanta", application "Duvessa").
+std::filesystem::path DefaultUserFolder() {
+    const auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::filesystem::path(v ? v : "");
+    };
+#if defined(_WIN32)
+    return env("LOCALAPPDATA") / "Orvanta" / "Duvessa";
+#elif defined(__APPLE__)
+    return env("HOME") / "Library" / "Application Support" / "Orvanta" / "Duvessa";
+#else
+    const auto xdg = env("XDG_DATA_HOME");
+    return (xdg.empty() ? env("HOME") / ".local" / "share" : xdg) / "Orvanta" / "Duvessa";
+#endif
+}
+
 const char* const kConventions =
     "Coordinates: 52N31, 52:31N, 52:31:20N, 52.5N, or signed decimal degrees with north\n"
     "and east positive (52.5, 13.4, -74.0). Offsets: 1E, 5W30, or signed hours east of\n"
     "Greenwich (+1, -5, +5:30). The chart itself counts longitudes and offsets positive\n"
     "west, as the program's database does. --place \"Country|Town\" takes coordinates and\n"
     "the zone and summer time in force at the birth moment from the atlas; options given\n"
-    "as well override it.";
+    "as well override it. --person \"First Last\" takes a person stored with the program\n"
+    "(from the user's database; --user-folder names another folder); options given as\n"
+    "well override the stored birth data.";
 
 struct BirthOptions {
-    std::string name, date, time, lat, lon, zone, summer, house = "placidus", place;
+    std::string name, date, time, lat, lon, zone, summer, house = "placidus", place, person;
+    std::filesystem::path userFolder;
     std::string orbSet = "Synastry";
     bool unknownTime = false;
 };
 
 void AddBirthOptions(CLI::App& app, BirthOptions& o) {
     app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)");
-    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)")->required();
+    app.add_option("--person", o.person, "\"First Last\" of a person stored with the program");
+    app.add_option("--user-folder", o.userFolder,
+                   "the program's per-user folder (default: " + DefaultUserFolder().string() + ")");
+    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)");
     app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
     app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
     app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)");
@@ -60,6 +85,19 @@ template <typename T>
 T Require(const Parsed<T>& p, const char* option) {
     if (!p) throw BadInput{std::string(option) + ": " + p.error};
     return *p.value;
+}
+
+// The user's stored persons: <user folder>/Data/ZYN32.db, never created here.
+std::optional<TBirthData> StoredPerson(const BirthOptions& o) {
+    const std::filesystem::path folder = o.userFolder.empty() ? DefaultUserFolder() : o.userFolder;
+    const auto file = FindFileIgnoringCase(folder, "Data/ZYN32.db");
+    if (!file) throw BadInput{"--person: no database of the program in " + folder.string()};
+    auto db = TZynDatabase::Open(*file);
+    TDataCollection data(*db, "UK");
+    data.SetTablesActive(true);
+    std::string first, last;
+    SplitName(o.person, first, last);
+    return data.LoadPerson(first, last);
 }
 
 // The delivered atlas: the seed database in the resources folder, opened once.
@@ -94,27 +132,40 @@ void ApplyPlace(const std::string& text, TBirthData& b) {
     b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName, b.birthDate);
 }
 
-BirthData ToBirthData(const BirthOptions& o) {
-    BirthData birth;
-    TBirthData& b = birth.person;
-    SplitName(o.name, b.firstName, b.lastName);
-    b.birthDate = Require(ParseDate(o.date), "--date");
-    if (o.time.empty() && !o.unknownTime)
-        throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
-    b.birthTime = o.time.empty() ? 12.00L : Require(ParseClockTime(o.time), "--time");
-    b.timeUnknown = o.unknownTime;
+// The options given, over the birth data that b already holds.
+void ApplyOptions(const BirthOptions& o, TBirthData& b) {
+    if (!o.name.empty()) SplitName(o.name, b.firstName, b.lastName);
+    if (!o.date.empty()) b.birthDate = Require(ParseDate(o.date), "--date");
+    if (!o.time.empty()) b.birthTime = Require(ParseClockTime(o.time), "--time");
+    if (o.unknownTime) b.timeUnknown = true;
     if (!o.place.empty()) ApplyPlace(o.place, b);
-    for (const auto& [value, option] :
-         {std::pair{&o.lat, "--lat"}, {&o.lon, "--lon"}, {&o.zone, "--zone"}}) {
-        if (value->empty() && o.place.empty())
-            throw BadInput{std::string(option) + ": required unless --place is given"};
-    }
     if (!o.lat.empty()) b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
     if (!o.lon.empty()) b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
     if (!o.zone.empty()) b.zoneTime = Require(ParseOffset(o.zone), "--zone");
     // Summer time counts the hours the clocks run ahead (east): +1 is the
     // usual daylight-saving hour, which the chart subtracts.
     if (!o.summer.empty()) b.summerTime = -Require(ParseOffset(o.summer), "--summer");
+}
+
+BirthData ToBirthData(const BirthOptions& o) {
+    BirthData birth;
+    TBirthData& b = birth.person;
+    if (!o.person.empty()) {
+        const auto stored = StoredPerson(o);
+        if (!stored) throw BadInput{"--person: no stored person \"" + o.person + "\""};
+        b = *stored;
+    } else {
+        if (o.date.empty()) throw BadInput{"--date: give the birth date (or --person)"};
+        if (o.time.empty() && !o.unknownTime)
+            throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
+        b.birthTime = 12.00L; // stands in for an unknown time
+        for (const auto& [value, option] :
+             {std::pair{&o.lat, "--lat"}, {&o.lon, "--lon"}, {&o.zone, "--zone"}}) {
+            if (value->empty() && o.place.empty())
+                throw BadInput{std::string(option) + ": required unless --place is given"};
+        }
+    }
+    ApplyOptions(o, b);
     birth.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
     if (o.orbSet != "Synastry")
         throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};

@@ -1,4 +1,8 @@
 // Runs the real zyn-cli binary on known charts and on bad input.
+#include "calc/resources.h"
+#include "data/database.h"
+#include "data/tsv.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -127,6 +131,40 @@ TEST(CliPlace, AtlasGivesCoordinatesAndHistoricalOffsets) {
                "--zone 0 --summer 0 --json");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(nlohmann::json::parse(r.out)["utc_offset_minutes"], 0);
+}
+
+TEST(CliPerson, StoredPersonComesFromTheUsersDatabase) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "zyn-cli-person-test";
+    fs::remove_all(folder);
+    {
+        auto db = zyn::TZynDatabase::Connect(folder, fs::path(ZYN_BUILD_RESOURCES_DIR) /
+                                                         zyn::kSeedFileName);
+        zyn::LoadTsv(*db, "NAME",
+                     "FirstName\tLastName\tSex\tBirthCountry\tBirthTown\tBirthDate\tBirthTime\t"
+                     "TimeUnknown\tLatitude\tLongitude\tTimeZone\tSummerTime\n"
+                     "Albert\tEinstein\tM\tGermany\tUlm\t18790314\t113000\t0\t4824\t-1000\t"
+                     "0040E\t+0000\n",
+                     "test");
+    }
+    CliRun r =
+        RunCli("chart --person \"albert einstein\" --user-folder " + folder.string() + " --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["name"], "Albert Einstein");
+    EXPECT_LT(AngleDiff(j["points"][0]["longitude"], 353.508), 1.5 / 60);
+    // An option given as well overrides the stored value.
+    r = RunCli("chart --person \"Albert Einstein\" --house koch --time 12:30 --user-folder " +
+               folder.string() + " --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["house_system"], "koch");
+    r = RunCli("chart --person \"Mileva Maric\" --user-folder " + folder.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("no stored person"), std::string::npos) << r.out;
+    r = RunCli("chart --person \"Albert Einstein\" --user-folder " + (folder / "none").string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("no database of the program"), std::string::npos) << r.out;
+    fs::remove_all(folder);
 }
 
 TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
