@@ -4,10 +4,10 @@
 // aspect queries every other part of the program asks.
 #pragma once
 
-#include "calc/aspects.h"
 #include "calc/ephemeris.h"
 #include "calc/errors.h"
 #include "calc/houses.h"
+#include "calc/orbs.h"
 #include "calc/reftypes.h"
 #include "calc/timecalc.h"
 

@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
             if (!match->languageCode.empty()) codes.insert(match->languageCode);
         }
         std::vector<std::pair<std::string, fs::path>> tokenFiles;
-        for (const std::string& spec : helpTokens) {
-            const auto eq = spec.find('=');
-            const std::string code = spec.substr(0, eq);
+        for (const std::string& arg : helpTokens) {
+            const auto eq = arg.find('=');
+            const std::string code = arg.substr(0, eq);
             if (eq == std::string::npos || !zyn::MatchTableName("HELP" + code))
-                throw zyn::EZynError("--help-tokens takes CODE=FILE, not \"" + spec + "\"");
+                throw zyn::EZynError("--help-tokens takes CODE=FILE, not \"" + arg + "\"");
             if (byTable.count("HELP" + code))
-                throw zyn::EZynError("HELP" + code + " comes from a table file and from " + spec);
-            tokenFiles.emplace_back(code, spec.substr(eq + 1));
+                throw zyn::EZynError("HELP" + code + " comes from a table file and from " + arg);
+            tokenFiles.emplace_back(code, arg.substr(eq + 1));
             codes.insert(code);
         }
 

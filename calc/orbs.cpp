@@ -1,4 +1,4 @@
-#include "calc/aspects.h"
+#include "calc/orbs.h"
 
 #include <cmath>
 #include <cstdlib>
