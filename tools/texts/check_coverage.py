@@ -23,6 +23,7 @@ import textsource  # noqa: E402
 # Families whose every code has a record; a gap in one of these fails the check.
 COMPLETE_FAMILIES: list[str] = [
     "intro",
+    "sign",
 ]
 
 
