@@ -24,6 +24,7 @@ import textsource  # noqa: E402
 COMPLETE_FAMILIES: list[str] = [
     "intro",
     "sign",
+    "insert",
 ]
 
 
