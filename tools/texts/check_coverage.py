@@ -25,6 +25,7 @@ COMPLETE_FAMILIES: list[str] = [
     "intro",
     "sign",
     "insert",
+    "house",
 ]
 
 
