@@ -26,6 +26,8 @@ COMPLETE_FAMILIES: list[str] = [
     "sign",
     "insert",
     "house",
+    "seventh",
+    "nopartner",
 ]
 
 
