@@ -28,6 +28,7 @@ COMPLETE_FAMILIES: list[str] = [
     "house",
     "seventh",
     "nopartner",
+    "natal",
 ]
 
 

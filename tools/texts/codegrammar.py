@@ -92,10 +92,11 @@ def natal_pairs() -> list[tuple[str, str]]:
         if pair not in pairs:
             pairs.append(pair)
 
-    # Entry list, block 2: SU MO VE MA ME AS DR against SU..NN.
+    # Entry list, block 2: SU MO VE MA ME AS DR against SU..NN. The chart never
+    # records an aspect between the Ascendant and the North Node.
     for p in ["SU", "MO", "AS", "DR", "VE", "MA", "ME"]:
         for q in ELEVEN:
-            if q == p or natal_pair_skip(p, q):
+            if q == p or natal_pair_skip(p, q) or (p, q) == ("AS", "NN"):
                 continue
             add(p, q)
     # Report aspect unit: also Jupiter against the ten planets.
