@@ -29,6 +29,7 @@ COMPLETE_FAMILIES: list[str] = [
     "seventh",
     "nopartner",
     "natal",
+    "contact",
 ]
 
 
