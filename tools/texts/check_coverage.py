@@ -30,6 +30,8 @@ COMPLETE_FAMILIES: list[str] = [
     "nopartner",
     "natal",
     "contact",
+    "graph",
+    "balance",
 ]
 
 
