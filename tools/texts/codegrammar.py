@@ -157,12 +157,13 @@ def mutual_codes() -> list[str]:
     have = {tuple(c.split("/")) for c in codes}
 
     def need(p: str, q: str) -> None:
-        if p == q or (p, q) in have or (q, p) in have:
+        if (p, q) in have or (q, p) in have:
             return
         have.add((p, q))
         codes.append(f"{p}/{q}")
 
-    # Window mutual panel and report contact unit: p/q, else q/p.
+    # Window mutual panel and report contact unit: p/q, else q/p. The window
+    # also asks for a same-point contact (its reverse is the contact itself).
     for p, q in contact_pairs():
         if p == "DR" or q == "DR":
             continue
