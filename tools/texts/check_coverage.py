@@ -32,6 +32,8 @@ COMPLETE_FAMILIES: list[str] = [
     "contact",
     "graph",
     "balance",
+    "mutual",
+    "oneliner",
 ]
 
 
