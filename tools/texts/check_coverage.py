@@ -34,6 +34,7 @@ COMPLETE_FAMILIES: list[str] = [
     "balance",
     "mutual",
     "oneliner",
+    "partnerhouse",
 ]
 
 
