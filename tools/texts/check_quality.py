@@ -3,8 +3,8 @@
 
 Usage: check_quality.py SRC_DIR [--top N] [--threshold J]
 
-Texts are compared by word 5-gram shingles (placeholders and punctuation
-ignored). A pair is a near-duplicate when its shingle overlap (Jaccard) is at
+Texts are compared by word 5-gram shingles (punctuation ignored,
+placeholders kept as words). A pair is a near-duplicate when its shingle overlap (Jaccard) is at
 least the threshold (default 0.5) or its difflib ratio is at least 0.85; the
 run fails when there is any identical or near-duplicate pair. --top N prints
 the N most similar pairs even below the threshold, for review.
@@ -29,7 +29,8 @@ RATIO_LIMIT = 0.85
 
 
 def words(text: str) -> list[str]:
-    text = grammar.PLACEHOLDER_RE.sub(" ", text)
+    # Placeholders stay as words: "%X helps %Z" and "%Z helps %X" differ.
+    text = grammar.PLACEHOLDER_RE.sub(lambda m: " ph" + m.group(1).lower() + " ", text)
     text = text.replace(textsource.PARAGRAPH_MARK, " ").lower()
     return re.findall(r"[a-z0-9']+", text)
 
