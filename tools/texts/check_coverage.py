@@ -35,6 +35,7 @@ COMPLETE_FAMILIES: list[str] = [
     "mutual",
     "oneliner",
     "partnerhouse",
+    "balancepair",
 ]
 
 
