@@ -36,6 +36,7 @@ COMPLETE_FAMILIES: list[str] = [
     "oneliner",
     "partnerhouse",
     "balancepair",
+    "signpair",
 ]
 
 
