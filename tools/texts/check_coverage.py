@@ -37,6 +37,7 @@ COMPLETE_FAMILIES: list[str] = [
     "partnerhouse",
     "balancepair",
     "signpair",
+    "sex",
 ]
 
 
