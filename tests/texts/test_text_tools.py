@@ -154,6 +154,12 @@ class TextToolsTest(unittest.TestCase):
         self.assertIn("near-duplicate: SUAR", out)
         self.assertNotIn("near-duplicate: SUGE", out)
 
+    def test_quality_flags_a_sentence_repeated_within_a_text(self):
+        self.write("a.txt", "=== SUAR\nTitle: t\nTrust grows slowly. It lasts. Trust grows slowly.\n")
+        status, out, _ = run(check_quality.main, ["check_quality.py", self.src])
+        self.assertEqual(status, 1)
+        self.assertIn("repeated sentence in SUAR", out)
+
     def test_quality_passes_distinct_texts(self):
         self.write("a.txt", GOOD)
         status, out, _ = run(check_quality.main, ["check_quality.py", self.src])

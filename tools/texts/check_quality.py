@@ -102,6 +102,13 @@ def main(argv: list[str]) -> int:
 
     # Template-stamped texts that differ in a word every few words share few
     # shingles but keep a high ratio, so pairs with little overlap are measured too.
+    for r in records:
+        sentences = [x.strip().lower() for x in re.split(r"(?<=[.!?])\s+|`", r.text) if x.strip()]
+        repeated = {x for x in sentences if sentences.count(x) > 1}
+        if repeated:
+            print(f"repeated sentence in {r.code} ({r.path}:{r.line}): {sorted(repeated)[0]}")
+            failed = True
+
     floor = 0.1
     pairs = sorted(similar_pairs(records, floor), key=lambda p: -max(p[0], p[1]))
     near = [p for p in pairs if (p[0] >= threshold or p[1] >= RATIO_LIMIT)
