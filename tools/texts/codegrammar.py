@@ -305,6 +305,30 @@ def expected_families() -> list[Family]:
             for x in SEX_CODES:
                 sex.add(f"{p}{s}/{x}")
     fams.append(sex)
+
+    sexmore = Family("sexmore", "further sex supplements the report and window ask for: "
+                     "Mercury, Jupiter and Saturn by sign, aspects within a chart, contacts",
+                     optional=True)
+    for p in ["ME", "JU", "SA"]:
+        for s in SIGNS:
+            for x in SEX_CODES:
+                sexmore.add(f"{p}{s}/{x}")
+    for code in natal.codes + contact.codes:
+        for x in SEX_CODES:
+            sexmore.add(f"{code}/{x}")
+    fams.append(sexmore)
+
+    lead = Family("leadpoint", "lead-point supplements of contacts (code/PP, code/QQ; "
+                  "for the same point code/PPX, code/PPZ)", optional=True)
+    for code in contact.codes:
+        p, q2 = code[:2], code[4:6]
+        if p == q2:
+            lead.add(f"{code}/{p}X")
+            lead.add(f"{code}/{p}Z")
+        else:
+            lead.add(f"{code}/{p}")
+            lead.add(f"{code}/{q2}")
+    fams.append(lead)
     return fams
 
 
