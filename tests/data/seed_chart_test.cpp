@@ -4,6 +4,7 @@
 #include "data/chartload.h"
 #include "data/database.h"
 #include "data/datacollection.h"
+#include "data/zyntable.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,14 @@ TEST_F(SeedWithChart, HistoricalOffsetsCastTheRightMoment) {
     chart.SetLongitude(74.0022L);
     chart.SetActive(true);
     EXPECT_NEAR(chart.Times().julianDay, 2440423.5L + (2.0L + 56.0L / 60) / 24, 1e-6L);
+}
+
+TEST_F(SeedWithChart, EnglishInterpretationTextsAreDelivered) {
+    TZynTable& texts = data_->Table(TTableId::Bkrlat);
+    EXPECT_GT(texts.RecordCount(), 2000);
+    ASSERT_TRUE(texts.FindKey({std::string("SUAR")}));
+    EXPECT_EQ(texts.AsString("MTitle"), "%X5 Sun in Aries");
+    EXPECT_NE(texts.AsString("TextK").find("%X meets life head on."), std::string::npos);
 }
 
 TEST_F(SeedWithChart, PlacesCarryTheirCoordinatesAndRegions) {
