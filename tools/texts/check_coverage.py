@@ -38,6 +38,7 @@ COMPLETE_FAMILIES: list[str] = [
     "balancepair",
     "signpair",
     "sex",
+    "sexmore",
 ]
 
 
