@@ -39,6 +39,7 @@ COMPLETE_FAMILIES: list[str] = [
     "signpair",
     "sex",
     "leadpoint",
+    "sexmore",
 ]
 
 
