@@ -89,6 +89,13 @@ TEST(CliChart, JsonMatchesPublishedPositions) {
     EXPECT_TRUE(found);
 }
 
+TEST(CliChart, LeapDayFollowsTheCalendarInForce) {
+    // Before the first Gregorian date (1522-01-01 without a place) 1500 is a
+    // Julian leap year; 1900 is refused among the errors below.
+    const CliRun r = RunCli("chart --date 1500-02-29 --time 12:00 --lat 48N24 --lon 10E --zone 1");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST(CliChart, TextShowsPointsCuspsAndAspects) {
     const CliRun r = RunCli("chart " + kEinstein);
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -185,6 +192,8 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
         {"chart --date 1979-01-01 --time 12:00 --place Copenhagen", "Country|Town"},
         {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E", "--zone"},
         {"horoscope", "unknown command"},
+        {"chart --date 1900-02-29 --time 12:00 --lat 48N24 --lon 10E --zone 1",
+         "does not exist in the Gregorian calendar"},
     };
     for (const auto& row : rows) {
         const CliRun r = RunCli(row.args);
