@@ -166,10 +166,12 @@ nlohmann::ordered_json InterAspectsJson(const THoroscope& chart) {
 std::string ChartText(const THoroscope& chart) {
     std::ostringstream out;
     const DateParts d = UnpackDate(chart.BirthDate());
+    // Through the stream: a name of 97 characters of UTF-8 outgrows any line buffer.
+    const std::string name = Name(chart);
+    out << (name.empty() ? "(no name)" : name) << "\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%s\nBorn %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
-                  Name(chart).empty() ? "(no name)" : Name(chart).c_str(), d.year, d.month, d.day,
-                  UniversalTimeText(chart.Times().julianDay).c_str(),
+    std::snprintf(line, sizeof line, "Born %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
+                  d.year, d.month, d.day, UniversalTimeText(chart.Times().julianDay).c_str(),
                   static_cast<double>(chart.Times().julianDay),
                   HouseSystemName(chart.HouseSystem()).c_str(),
                   chart.TimeUnknown() ? " (birth time unknown)" : "");
