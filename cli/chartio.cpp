@@ -3,6 +3,7 @@
 #include "data/chartload.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace zyn::cli {
@@ -23,14 +24,12 @@ constexpr const char* kSignNames[] = {"Aries",       "Taurus",    "Gemini",   "C
                                       "Leo",         "Virgo",     "Libra",    "Scorpio",
                                       "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
-int HouseOfNumber(const THoroscope& chart, int number) {
-    const TPlanet p = PointOfNumber(number);
-    if (p == TPlanet::plAsc) return 1;
-    if (p == TPlanet::plMc) return 10;
-    return chart.HouseOfPlanet(Ordinal(p));
+// The house of a reported point by the chart's cusps. The Ascendant and the
+// Midheaven are cusps 1 and 10 themselves, except when the birth time is
+// unknown and the cusps are turned onto the Sun's sign.
+int HouseOfSlot(const THoroscope& chart, int slot) {
+    return chart.HouseOf(chart.PositionDeg(slot));
 }
-
-Degrees DecimalDegrees(Radians r) { return RadToDeg(r); }
 
 double Rounded(Extended x, double scale) {
     return std::round(static_cast<double>(x) * scale) / scale;
@@ -143,17 +142,17 @@ nlohmann::ordered_json ChartJson(const THoroscope& chart) {
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         nlohmann::ordered_json p;
         p["code"] = std::string(PointCode(PointOfNumber(n)));
-        p["longitude"] = Rounded(DecimalDegrees(chart.PositionRad(slot)), 1e6);
+        p["longitude"] = Rounded(RadToDeg(chart.PositionRad(slot)), 1e6);
         p["sign"] = std::string(SignCode(sd.sign));
         p["dmm"] = DegreeText(sd.degree);
-        p["house"] = HouseOfNumber(chart, n);
+        p["house"] = HouseOfSlot(chart, slot);
         p["retrograde"] = chart.IsRetrograde(slot);
         points.push_back(p);
     }
     j["points"] = points;
     nlohmann::ordered_json cusps = nlohmann::ordered_json::array();
     for (int i = 1; i <= kHouseCount; ++i)
-        cusps.push_back(Rounded(DecimalDegrees(chart.CuspRad(i)), 1e6));
+        cusps.push_back(Rounded(RadToDeg(chart.CuspRad(i)), 1e6));
     j["cusps"] = cusps;
     j["aspects"] = AspectsJson(chart.Aspects(), false);
     return j;
@@ -182,7 +181,7 @@ std::string ChartText(const THoroscope& chart) {
         std::snprintf(line, sizeof line, "  %s %-11s %6s %s %-11s house %2d%s\n",
                       std::string(PointCode(PointOfNumber(n))).c_str(), kPointNames[n - 1],
                       DegreeText(sd.degree).c_str(), std::string(SignCode(sd.sign)).c_str(),
-                      kSignNames[Ordinal(sd.sign)], HouseOfNumber(chart, n),
+                      kSignNames[Ordinal(sd.sign)], HouseOfSlot(chart, slot),
                       chart.IsRetrograde(slot) ? "  retrograde" : "");
         out << line;
     }

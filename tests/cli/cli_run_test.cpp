@@ -89,6 +89,26 @@ TEST(CliChart, JsonMatchesPublishedPositions) {
     EXPECT_TRUE(found);
 }
 
+TEST(CliChart, EveryPointLiesInTheHouseItIsGiven) {
+    // With the birth time unknown the cusps turn onto the Sun's sign, and the
+    // Ascendant and Midheaven are no longer cusps 1 and 10.
+    const CliRun r = RunCli("chart --date 1879-03-14 --unknown-time --lat 48N24 --lon 10E00 "
+                            "--zone +0:40 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    const auto& cusps = j["cusps"];
+    for (const auto& p : j["points"]) {
+        const int house = p["house"];
+        ASSERT_GE(house, 1) << p.dump();
+        ASSERT_LE(house, 12) << p.dump();
+        const double from = cusps[static_cast<size_t>(house - 1)];
+        const double to = cusps[static_cast<size_t>(house % 12)];
+        const double width = std::fmod(to - from + 360, 360);
+        const double into = std::fmod(p["longitude"].get<double>() - from + 360 + 1e-5, 360);
+        EXPECT_LT(into, width + 2e-5) << p.dump();
+    }
+}
+
 TEST(CliChart, LeapDayFollowsTheCalendarInForce) {
     // Before the first Gregorian date (1522-01-01 without a place) 1500 is a
     // Julian leap year; 1900 is refused among the errors below.
