@@ -78,22 +78,10 @@ std::string AspectLine(const TAspectRecord& r, bool between) {
 // Julian before, to the nearest minute.
 std::string UniversalTimeText(Extended julianDay) {
     const long minutes = std::lround(static_cast<double>((julianDay + 0.5L) * 1440));
-    const long z = minutes / 1440;
+    const DateParts date = DateOfJulianDayNumber(minutes / 1440);
     const long minuteOfDay = minutes % 1440;
-    long a = z;
-    if (z >= 2299161) {
-        const long alpha = static_cast<long>((static_cast<double>(z) - 1867216.25) / 36524.25);
-        a = z + 1 + alpha - alpha / 4;
-    }
-    const long b = a + 1524;
-    const long c = static_cast<long>((static_cast<double>(b) - 122.1) / 365.25);
-    const long d = static_cast<long>(365.25 * static_cast<double>(c));
-    const long e = static_cast<long>(static_cast<double>(b - d) / 30.6001);
-    const long day = b - d - static_cast<long>(30.6001 * static_cast<double>(e));
-    const long month = e < 14 ? e - 1 : e - 13;
-    const long year = month > 2 ? c - 4716 : c - 4715;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ld %02ld:%02ld UT", year, month, day,
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02ld:%02ld UT", date.year, date.month, date.day,
                   minuteOfDay / 60, minuteOfDay % 60);
     return buf;
 }
