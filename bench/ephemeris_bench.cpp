@@ -3,12 +3,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
+
 namespace {
 
 // One chart's planets step: a 320-byte read and the interpolation, at moments
 // that walk through the whole file so that every call reads another window.
 void BM_ReadPositions(benchmark::State& state) {
-    zyn::OpenEphemeris();
+    try {
+        zyn::OpenEphemeris();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     const zyn::JulianSpan span = zyn::EphemerisSpan();
     zyn::BodyPositions out;
     zyn::Extended jd = span.first;

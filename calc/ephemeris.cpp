@@ -3,6 +3,7 @@
 #include "calc/ephemeris_detail.h"
 #include "calc/errors.h"
 #include "calc/resources.h"
+#include "calc/timecalc.h"
 
 #include <cerrno>
 #include <cmath>
@@ -222,37 +223,10 @@ long long ReadAt(int handle, std::uint8_t* buffer, int bytes, long long offset) 
 void CloseFile(int handle) { ::close(handle); }
 #endif
 
-struct CalendarDate {
-    long year;
-    int month;
-    int day;
-};
-
-// Civil date (Julian calendar before 1582-10-15, Gregorian from then) of the
-// UT day that contains the Julian day.
-CalendarDate DateOfJulianDay(Extended jd) {
-    const auto z = static_cast<long>(std::floor(jd + 0.5L));
-    long a = z;
-    if (z >= 2299161) {
-        const auto alpha =
-            static_cast<long>(std::floor((static_cast<double>(z) - 1867216.25) / 36524.25));
-        a = z + 1 + alpha - alpha / 4;
-    }
-    const long b = a + 1524;
-    const auto c = static_cast<long>(std::floor((static_cast<double>(b) - 122.1) / 365.25));
-    const auto d = static_cast<long>(std::floor(365.25 * static_cast<double>(c)));
-    const auto e = static_cast<long>(std::floor(static_cast<double>(b - d) / 30.6001));
-    const auto day =
-        static_cast<int>(b - d - static_cast<long>(std::floor(30.6001 * static_cast<double>(e))));
-    const int month = static_cast<int>(e < 14 ? e - 1 : e - 13);
-    const long year = month > 2 ? c - 4716 : c - 4715;
-    return {year, month, day};
-}
-
 std::string DateText(Extended jd) {
-    const CalendarDate date = DateOfJulianDay(jd);
+    const DateParts date = DateOfJulianDayNumber(static_cast<long>(std::floor(jd + 0.5L)));
     char text[32];
-    std::snprintf(text, sizeof text, "%04ld-%02d-%02d", date.year, date.month, date.day);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
 }
 

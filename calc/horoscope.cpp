@@ -45,6 +45,15 @@ int SignOrdinalOf(PackedDM position) {
     return Ordinal(SignFromOrdinal(static_cast<int>(Int(position / 30.0L))));
 }
 
+// A position in D.MM taken onto [0, 360): 360° is 0°, otherwise a point
+// exactly there would find no house; so is a tiny negative value, which
+// adding 360 would round up to 360.
+PackedDM OnCircle(PackedDM l) {
+    l = std::fmod(l, 360.0L);
+    if (l < 0) l += 360.0L;
+    return l < 360.0L ? l : 0.0L;
+}
+
 bool InHouse(PackedDM l, PackedDM cusp, PackedDM next) {
     if (cusp <= next) return cusp <= l && l < next;
     return (cusp <= l && l < 360.0L) || (0.0L <= l && l < next);
@@ -363,9 +372,7 @@ bool THoroscope::IsRetrograde(int slot) const {
 
 int THoroscope::HouseOf(PackedDM position) const {
     if (!std::isfinite(position)) return 0;
-    // 360° is 0°: otherwise a point exactly there would find no house.
-    PackedDM l = std::fmod(position, 360.0L);
-    if (l < 0) l += 360.0L;
+    const PackedDM l = OnCircle(position);
     for (int n = 1; n <= kHouseCount; ++n)
         if (InHouse(l, CuspDeg(n), CuspDeg(n + 1))) return n;
     return 0;
@@ -381,9 +388,7 @@ TPlanetSet THoroscope::PlanetsInHouse(int house) const {
     TPlanetSet set;
     if (house < 1 || house > kHouseCount) return set;
     for (int slot = 1; slot <= kBodySlotCount; ++slot) {
-        PackedDM l = std::fmod(PositionDeg(slot), 360.0L);
-        if (l < 0) l += 360.0L;
-        if (InHouse(l, CuspDeg(house), CuspDeg(house + 1)))
+        if (InHouse(OnCircle(PositionDeg(slot)), CuspDeg(house), CuspDeg(house + 1)))
             set.insert(static_cast<TPlanet>(slot - 1));
     }
     return set;

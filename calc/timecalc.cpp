@@ -39,6 +39,25 @@ long DayNumber1900(int day, int month, int year, bool julian) {
     return n;
 }
 
+DateParts DateOfJulianDayNumber(long z) {
+    long a = z;
+    if (z >= 2299161) {
+        const auto alpha =
+            static_cast<long>(std::floor((static_cast<double>(z) - 1867216.25) / 36524.25));
+        a = z + 1 + alpha - alpha / 4;
+    }
+    const long b = a + 1524;
+    const auto c = static_cast<long>(std::floor((static_cast<double>(b) - 122.1) / 365.25));
+    const auto d = static_cast<long>(std::floor(365.25 * static_cast<double>(c)));
+    const auto e = static_cast<long>(std::floor(static_cast<double>(b - d) / 30.6001));
+    DateParts date;
+    date.day =
+        static_cast<int>(b - d - static_cast<long>(std::floor(30.6001 * static_cast<double>(e))));
+    date.month = static_cast<int>(e < 14 ? e - 1 : e - 13);
+    date.year = static_cast<int>(date.month > 2 ? c - 4716 : c - 4715);
+    return date;
+}
+
 Extended UniversalHours(PackedHM birthTime, PackedHM zoneTime, PackedHM summerTime) {
     return SexaToDec(zoneTime) - SexaToDec(summerTime) + SexaToDec(birthTime);
 }

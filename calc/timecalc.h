@@ -32,6 +32,10 @@ Extended JulianDay(int year, int month, bool gregorian, Extended day);
 // Days from 1900-01-01 0h UT to 0h UT of the date; equals JulianDay − 2415020.5
 // for every date from 1000 to 2199 in either calendar.
 long DayNumber1900(int day, int month, int year, bool julian);
+// The civil date of Julian day number z, the UT day from z − 0.5 to z + 0.5:
+// Julian calendar before 1582-10-15 and Gregorian from then, as reports
+// print dates, whatever calendar the place used.
+DateParts DateOfJulianDayNumber(long z);
 
 // The chart's birth data as its properties hold them.
 struct TimeInputs {

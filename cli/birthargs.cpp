@@ -9,15 +9,27 @@ namespace {
 
 int ToInt(const std::ssub_match& m) { return m.matched ? std::stoi(m.str()) : 0; }
 
+// No value written by hand is longer. The cap also keeps std::regex, which
+// recurses once per character, from overflowing the stack on a huge argument.
+constexpr std::size_t kMaxTextLength = 40;
+
 template <typename T>
 Parsed<T> Fail(std::string_view text, std::string_view expected) {
-    return {std::nullopt,
-            "cannot read \"" + std::string(text) + "\": expected " + std::string(expected)};
+    const std::string shown = text.size() > kMaxTextLength
+                                  ? std::string(text.substr(0, kMaxTextLength)) + "..."
+                                  : std::string(text);
+    return {std::nullopt, "cannot read \"" + shown + "\": expected " + std::string(expected)};
 }
 
 template <typename T>
 Parsed<T> Ok(T value) {
     return {value, {}};
+}
+
+// The text to match, or nothing when it is too long to be a value.
+std::optional<std::string> Candidate(std::string_view text) {
+    if (text.size() > kMaxTextLength) return std::nullopt;
+    return std::string(text);
 }
 
 bool IsLeapJulianStyle(int year) { return year % 4 == 0; }
@@ -43,8 +55,8 @@ PackedDMS PackDecimal(Extended decimal) {
 Parsed<PackedDate> ParseDate(std::string_view text) {
     static const std::regex re(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)");
     std::smatch m;
-    const std::string s(text);
-    if (!std::regex_match(s, m, re)) return Fail<PackedDate>(text, "a date YYYY-MM-DD");
+    const auto s = Candidate(text);
+    if (!s || !std::regex_match(*s, m, re)) return Fail<PackedDate>(text, "a date YYYY-MM-DD");
     const int y = ToInt(m[1]), mo = ToInt(m[2]), d = ToInt(m[3]);
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] ||
@@ -57,8 +69,9 @@ Parsed<PackedDate> ParseDate(std::string_view text) {
 Parsed<PackedHM> ParseClockTime(std::string_view text) {
     static const std::regex re(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?$)");
     std::smatch m;
-    const std::string s(text);
-    if (!std::regex_match(s, m, re)) return Fail<PackedHM>(text, "a clock time HH:MM or HH:MM:SS");
+    const auto s = Candidate(text);
+    if (!s || !std::regex_match(*s, m, re))
+        return Fail<PackedHM>(text, "a clock time HH:MM or HH:MM:SS");
     const int h = ToInt(m[1]), mi = ToInt(m[2]), se = ToInt(m[3]);
     if (h > 24 || mi > 59 || se > 59 || (h == 24 && (mi > 0 || se > 0)))
         return Fail<PackedHM>(text, "a clock time from 00:00 to 24:00");
@@ -75,7 +88,9 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
     static const std::regex dirAfter(R"(^(\d{1,3}):(\d{1,2})(?::(\d{1,2}))?([NSEWnsew])$)");
     static const std::regex decimalDir(R"(^(\d{1,3}(?:\.\d+)?)([NSEWnsew])$)");
     static const std::regex signedDecimal(R"(^([+-]?\d{1,3}(?:\.\d+)?)$)");
-    const std::string s(text);
+    const auto candidate = Candidate(text);
+    if (!candidate) return Fail<PackedDMS>(text, expected);
+    const std::string& s = *candidate;
     std::smatch m;
     Extended degrees = 0;
     int minutes = 0, seconds = 0;
@@ -119,9 +134,10 @@ Parsed<PackedHM> ParseOffset(std::string_view text) {
     static const std::regex clockForm(R"(^([+-])?(\d{1,2}):(\d{2})$)");
     static const std::regex hoursForm(R"(^([+-]?\d{1,2}(?:\.\d+)?)$)");
     const char* expected = "an offset such as 1E, 5W30, +1, -5 or +5:30 (hours east of Greenwich)";
-    const std::string s(text);
+    const auto candidate = Candidate(text);
+    if (!candidate) return Fail<PackedHM>(text, expected);
+    const std::string& s = *candidate;
     std::smatch m;
-    Extended hoursEast = 0;
     if (std::regex_match(s, m, dirForm)) {
         const int minutes = ToInt(m[3]);
         if (minutes > 59) return Fail<PackedHM>(text, expected);
@@ -139,7 +155,7 @@ Parsed<PackedHM> ParseOffset(std::string_view text) {
         return Ok<PackedHM>(west ? packed : -packed);
     }
     if (std::regex_match(s, m, hoursForm)) {
-        hoursEast = std::stold(m[1].str());
+        const Extended hoursEast = std::stold(m[1].str());
         // Decimal hours to H.MM, rounded to the minute; positive west.
         const long totalMinutes = std::lround(static_cast<double>(std::fabs(hoursEast) * 60));
         const PackedHM packed = static_cast<Extended>(totalMinutes / 60) +

@@ -3,6 +3,7 @@
 #include "data/chartload.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace zyn::cli {
@@ -23,14 +24,12 @@ constexpr const char* kSignNames[] = {"Aries",       "Taurus",    "Gemini",   "C
                                       "Leo",         "Virgo",     "Libra",    "Scorpio",
                                       "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
-int HouseOfNumber(const THoroscope& chart, int number) {
-    const TPlanet p = PointOfNumber(number);
-    if (p == TPlanet::plAsc) return 1;
-    if (p == TPlanet::plMc) return 10;
-    return chart.HouseOfPlanet(Ordinal(p));
+// The house of a reported point by the chart's cusps. The Ascendant and the
+// Midheaven are cusps 1 and 10 themselves, except when the birth time is
+// unknown and the cusps are turned onto the Sun's sign.
+int HouseOfSlot(const THoroscope& chart, int slot) {
+    return chart.HouseOf(chart.PositionDeg(slot));
 }
-
-Degrees DecimalDegrees(Radians r) { return RadToDeg(r); }
 
 double Rounded(Extended x, double scale) {
     return std::round(static_cast<double>(x) * scale) / scale;
@@ -79,22 +78,10 @@ std::string AspectLine(const TAspectRecord& r, bool between) {
 // Julian before, to the nearest minute.
 std::string UniversalTimeText(Extended julianDay) {
     const long minutes = std::lround(static_cast<double>((julianDay + 0.5L) * 1440));
-    const long z = minutes / 1440;
+    const DateParts date = DateOfJulianDayNumber(minutes / 1440);
     const long minuteOfDay = minutes % 1440;
-    long a = z;
-    if (z >= 2299161) {
-        const long alpha = static_cast<long>((static_cast<double>(z) - 1867216.25) / 36524.25);
-        a = z + 1 + alpha - alpha / 4;
-    }
-    const long b = a + 1524;
-    const long c = static_cast<long>((static_cast<double>(b) - 122.1) / 365.25);
-    const long d = static_cast<long>(365.25 * static_cast<double>(c));
-    const long e = static_cast<long>(static_cast<double>(b - d) / 30.6001);
-    const long day = b - d - static_cast<long>(30.6001 * static_cast<double>(e));
-    const long month = e < 14 ? e - 1 : e - 13;
-    const long year = month > 2 ? c - 4716 : c - 4715;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ld %02ld:%02ld UT", year, month, day,
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02ld:%02ld UT", date.year, date.month, date.day,
                   minuteOfDay / 60, minuteOfDay % 60);
     return buf;
 }
@@ -143,17 +130,17 @@ nlohmann::ordered_json ChartJson(const THoroscope& chart) {
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         nlohmann::ordered_json p;
         p["code"] = std::string(PointCode(PointOfNumber(n)));
-        p["longitude"] = Rounded(DecimalDegrees(chart.PositionRad(slot)), 1e6);
+        p["longitude"] = Rounded(RadToDeg(chart.PositionRad(slot)), 1e6);
         p["sign"] = std::string(SignCode(sd.sign));
         p["dmm"] = DegreeText(sd.degree);
-        p["house"] = HouseOfNumber(chart, n);
+        p["house"] = HouseOfSlot(chart, slot);
         p["retrograde"] = chart.IsRetrograde(slot);
         points.push_back(p);
     }
     j["points"] = points;
     nlohmann::ordered_json cusps = nlohmann::ordered_json::array();
     for (int i = 1; i <= kHouseCount; ++i)
-        cusps.push_back(Rounded(DecimalDegrees(chart.CuspRad(i)), 1e6));
+        cusps.push_back(Rounded(RadToDeg(chart.CuspRad(i)), 1e6));
     j["cusps"] = cusps;
     j["aspects"] = AspectsJson(chart.Aspects(), false);
     return j;
@@ -166,10 +153,12 @@ nlohmann::ordered_json InterAspectsJson(const THoroscope& chart) {
 std::string ChartText(const THoroscope& chart) {
     std::ostringstream out;
     const DateParts d = UnpackDate(chart.BirthDate());
+    // Through the stream: a name of 97 characters of UTF-8 outgrows any line buffer.
+    const std::string name = Name(chart);
+    out << (name.empty() ? "(no name)" : name) << "\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%s\nBorn %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
-                  Name(chart).empty() ? "(no name)" : Name(chart).c_str(), d.year, d.month, d.day,
-                  UniversalTimeText(chart.Times().julianDay).c_str(),
+    std::snprintf(line, sizeof line, "Born %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
+                  d.year, d.month, d.day, UniversalTimeText(chart.Times().julianDay).c_str(),
                   static_cast<double>(chart.Times().julianDay),
                   HouseSystemName(chart.HouseSystem()).c_str(),
                   chart.TimeUnknown() ? " (birth time unknown)" : "");
@@ -180,7 +169,7 @@ std::string ChartText(const THoroscope& chart) {
         std::snprintf(line, sizeof line, "  %s %-11s %6s %s %-11s house %2d%s\n",
                       std::string(PointCode(PointOfNumber(n))).c_str(), kPointNames[n - 1],
                       DegreeText(sd.degree).c_str(), std::string(SignCode(sd.sign)).c_str(),
-                      kSignNames[Ordinal(sd.sign)], HouseOfNumber(chart, n),
+                      kSignNames[Ordinal(sd.sign)], HouseOfSlot(chart, slot),
                       chart.IsRetrograde(slot) ? "  retrograde" : "");
         out << line;
     }

@@ -9,6 +9,7 @@
 
 #include "calc/errors.h"
 #include "calc/resources.h"
+#include "calc/timecalc.h"
 #include "cli/birthargs.h"
 #include "cli/chartio.h"
 #include "data/database.h"
@@ -147,6 +148,18 @@ void ApplyOptions(const BirthOptions& o, TBirthData& b) {
     if (!o.summer.empty()) b.summerTime = -Require(ParseOffset(o.summer), "--summer");
 }
 
+// --date takes every 29 February of a year divisible by four, as the Julian
+// calendar has them; whether the place already kept the Gregorian calendar,
+// which has no 29 February 1700, 1800 or 1900, is known only now.
+void CheckLeapDay(const std::string& text, const TBirthData& b) {
+    const DateParts d = UnpackDate(b.birthDate);
+    const bool gregorianLeap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
+    if (d.month == 2 && d.day == 29 && !gregorianLeap &&
+        !IsJulianDate(b.birthDate, b.gregorianStart))
+        throw BadInput{"--date: " + text +
+                       " does not exist in the Gregorian calendar of the place"};
+}
+
 BirthData ToBirthData(const BirthOptions& o) {
     BirthData birth;
     TBirthData& b = birth.person;
@@ -166,6 +179,7 @@ BirthData ToBirthData(const BirthOptions& o) {
         }
     }
     ApplyOptions(o, b);
+    if (!o.date.empty()) CheckLeapDay(o.date, b);
     birth.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
     if (o.orbSet != "Synastry")
         throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};

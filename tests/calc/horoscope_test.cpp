@@ -467,6 +467,8 @@ TEST_F(FixedSkyChart, HouseOfTakesEachCuspIntoTheHouseItStarts) {
     EXPECT_EQ(c.HouseOf(-30), c.HouseOf(330));
     EXPECT_EQ(c.HouseOf(360), c.HouseOf(0));
     EXPECT_NE(c.HouseOf(0), 0);
+    // Just below 0° wraps to 360° in long double: still the house of 0°.
+    EXPECT_EQ(c.HouseOf(-1e-30L), c.HouseOf(0));
     // Every body lies in exactly one house, and PlanetsInHouse agrees.
     TPlanetSet all;
     for (int h = 1; h <= 12; ++h) {

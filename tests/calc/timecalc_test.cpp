@@ -71,6 +71,21 @@ TEST(DayNumber1900, EqualsJulianDayMinusEpochFrom1000To2199InBothCalendars) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(DateOfJulianDayNumber, InvertsJulianDayAcrossTheCalendarSwitch) {
+    EXPECT_EQ(DateOfJulianDayNumber(2299160), (DateParts{1582, 10, 4}));
+    EXPECT_EQ(DateOfJulianDayNumber(2299161), (DateParts{1582, 10, 15}));
+    EXPECT_EQ(DateOfJulianDayNumber(2268912), (DateParts{1499, 12, 11}));
+    for (int y : {1500, 1582, 1600, 1700, 1900, 2000, 2100})
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= DaysInMonth(y, m, y < 1582); ++d) {
+                const bool gregorian = y > 1582 || (y == 1582 && (m > 10 || (m == 10 && d >= 15)));
+                if (y == 1582 && m == 10 && d > 4 && d < 15) continue; // never existed
+                const auto z = static_cast<long>(JulianDay(y, m, gregorian, d) + 0.5L);
+                EXPECT_EQ(DateOfJulianDayNumber(z), (DateParts{y, m, d}))
+                    << y << "-" << m << "-" << d;
+            }
+}
+
 TimeInputs Inputs(PackedDate date, PackedHM time, PackedHM zone = 0, PackedHM summer = 0) {
     TimeInputs in;
     in.birthDate = date;

@@ -77,5 +77,17 @@ TEST(ParseOffset, DirectionsAndSignedHoursEast) {
         EXPECT_FALSE(ParseOffset(bad)) << bad;
 }
 
+TEST(ParseLimits, HugeArgumentsAreRefusedWithAShortMessage) {
+    // Digits a pattern would repeat without bound: the matcher must never see them.
+    const std::string digits(200000, '1');
+    const auto lat = ParseAngle("1." + digits + "N", Axis::Latitude);
+    EXPECT_FALSE(lat);
+    EXPECT_LT(lat.error.size(), 200u) << lat.error;
+    EXPECT_FALSE(ParseAngle("-1." + digits, Axis::Longitude));
+    EXPECT_FALSE(ParseOffset("1." + digits));
+    EXPECT_FALSE(ParseDate(digits));
+    EXPECT_FALSE(ParseClockTime(digits));
+}
+
 } // namespace
 } // namespace zyn::cli

@@ -89,6 +89,33 @@ TEST(CliChart, JsonMatchesPublishedPositions) {
     EXPECT_TRUE(found);
 }
 
+TEST(CliChart, EveryPointLiesInTheHouseItIsGiven) {
+    // With the birth time unknown the cusps turn onto the Sun's sign, and the
+    // Ascendant and Midheaven are no longer cusps 1 and 10.
+    const CliRun r = RunCli("chart --date 1879-03-14 --unknown-time --lat 48N24 --lon 10E00 "
+                            "--zone +0:40 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    const auto& cusps = j["cusps"];
+    for (const auto& p : j["points"]) {
+        const int house = p["house"];
+        ASSERT_GE(house, 1) << p.dump();
+        ASSERT_LE(house, 12) << p.dump();
+        const double from = cusps[static_cast<size_t>(house - 1)];
+        const double to = cusps[static_cast<size_t>(house % 12)];
+        const double width = std::fmod(to - from + 360, 360);
+        const double into = std::fmod(p["longitude"].get<double>() - from + 360 + 1e-5, 360);
+        EXPECT_LT(into, width + 2e-5) << p.dump();
+    }
+}
+
+TEST(CliChart, LeapDayFollowsTheCalendarInForce) {
+    // Before the first Gregorian date (1522-01-01 without a place) 1500 is a
+    // Julian leap year; 1900 is refused among the errors below.
+    const CliRun r = RunCli("chart --date 1500-02-29 --time 12:00 --lat 48N24 --lon 10E --zone 1");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST(CliChart, TextShowsPointsCuspsAndAspects) {
     const CliRun r = RunCli("chart " + kEinstein);
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -185,6 +212,8 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
         {"chart --date 1979-01-01 --time 12:00 --place Copenhagen", "Country|Town"},
         {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E", "--zone"},
         {"horoscope", "unknown command"},
+        {"chart --date 1900-02-29 --time 12:00 --lat 48N24 --lon 10E --zone 1",
+         "does not exist in the Gregorian calendar"},
     };
     for (const auto& row : rows) {
         const CliRun r = RunCli(row.args);
