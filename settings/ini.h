@@ -76,6 +76,10 @@ private:
     std::vector<Section> sections_;
 };
 
+// The whole text of a file. Throws SettingsError naming the file when it is
+// missing, a folder, or cannot be read to its end.
+std::string ReadTextFile(const std::filesystem::path& file);
+
 // Helpers shared by the settings and language code.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 std::string UpperAscii(std::string_view s);

@@ -21,8 +21,6 @@
 #include <QToolTip>
 
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace zyn {
@@ -128,13 +126,7 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
         language_.SetHelpTable([this](std::string_view c) -> std::optional<std::string> {
             if (auto text = data_->TokenText(c)) return text;
             // A database without the token record still has the delivered file.
-            const auto file =
-                FindFileIgnoringCase(folders_.program, "menu-" + std::string(c) + ".TXT");
-            if (!file) return std::nullopt;
-            std::ifstream in(*file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
+            return ReadTokenFile(folders_.program, c);
         });
         language_.SetActive(true);
     } catch (const std::exception& e) {

@@ -82,6 +82,14 @@ TEST(IniDocument, MissingFileIsEmptyAndAFolderIsAnError) {
     EXPECT_TRUE(doc.Sections().empty());
     EXPECT_EQ(doc.ReadInteger("System", "HouseSystem", 7), 7);
     EXPECT_THROW(IniDocument::Load(dir.path()), SettingsError);
+    WriteFile(dir / "empty.ini", "");
+    EXPECT_EQ(ReadTextFile(dir / "empty.ini"), "");
+    try {
+        ReadTextFile(dir / "absent.ini");
+        FAIL() << "a missing file cannot be read";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find("absent.ini"), std::string::npos);
+    }
 }
 
 TEST(IniText, Utf8CutsKeepWholeCharacters) {

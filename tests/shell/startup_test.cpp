@@ -261,5 +261,27 @@ TEST_F(StartUp, FactoryStandardsReplaceTheUserChoices) {
     EXPECT_TRUE(main->isMaximized()) << "ZynPos.std maximizes the main window";
 }
 
+TEST_F(StartUp, AnUnreadableTokenFileIsNamedAndStartUpGoesOn) {
+    // The delivered data, but "menu-UK.TXT" cannot be read.
+    const fs::path program = root_ / "program";
+    fs::create_directories(program);
+    for (const auto& e : fs::directory_iterator(ZYN_BUILD_RESOURCES_DIR))
+        if (e.path().filename() != "menu-UK.TXT")
+            fs::create_directory_symlink(fs::canonical(e.path()), program / e.path().filename());
+    fs::create_directories(program / "menu-UK.TXT");
+    StartOptions options;
+    options.userFolder = user_;
+    options.programFolder = program;
+    options.showTipOfDay = false;
+    options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
+        return std::make_unique<FakeData>();
+    };
+    auto main = StartProgram(options);
+    ASSERT_NE(main, nullptr);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_NE(messages_[0].find("menu-UK.TXT"), std::string::npos) << messages_[0];
+    EXPECT_EQ(main->Action("mnuFile")->text(), "&File") << "the built-in caption stays";
+}
+
 } // namespace
 } // namespace zyn
