@@ -194,10 +194,19 @@ QAction* TMainForm::AddAction(QMenu* menu, const QString& name, const QString& t
     auto* a = new QAction(text, this);
     a->setObjectName(name);
     a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    connect(a, &QAction::triggered, this, [this, h = std::move(handler)] { RunCommand(h); });
     menu->addAction(a);
     actions_[name] = a;
     return a;
+}
+
+void TMainForm::RunCommand(const std::function<void()>& command) {
+    // An exception must not travel into Qt's event loop: report it here.
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ReportError(Q(e.what()));
+    }
 }
 
 QAction* TMainForm::Action(const QString& name) const {

@@ -140,6 +140,7 @@ private:
     void PlaceWindow(QWidget* w, const WindowPlacement& p);
     WindowPlacement PlacementOf(const QWidget* w) const;
     void CloseChildWindowsExceptMain();
+    void RunCommand(const std::function<void()>& command);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
                        std::function<void()> handler, bool checkable = false);
 

@@ -41,7 +41,11 @@ public:
 
     void SetTablesActive(bool) override {}
     void SetLanguage(std::string_view) override {}
-    bool HasLanguage(std::string_view code) override { return code == "UK" || code == "DK"; }
+    bool failLanguages = false; // the database fails when asked for languages
+    bool HasLanguage(std::string_view code) override {
+        if (failLanguages) throw std::runtime_error("\"ZYN32.db\": the database is locked");
+        return code == "UK" || code == "DK" || code == "GR";
+    }
     std::optional<std::string> TokenText(std::string_view) override { return std::nullopt; }
     std::vector<std::pair<std::string, std::string>> CurrentNames() override { return current; }
     bool LoadPersonIntoChart(std::string_view first, std::string_view last,
@@ -281,6 +285,17 @@ TEST_F(StartUp, AnUnreadableTokenFileIsNamedAndStartUpGoesOn) {
     ASSERT_FALSE(messages_.empty());
     EXPECT_NE(messages_[0].find("menu-UK.TXT"), std::string::npos) << messages_[0];
     EXPECT_EQ(main->Action("mnuFile")->text(), "&File") << "the built-in caption stays";
+}
+
+TEST_F(StartUp, AFailingMenuCommandIsReportedNotThrownIntoTheEventLoop) {
+    FakeData* data = nullptr;
+    auto main = Start([&data](FakeData& d) { data = &d; });
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(data, nullptr);
+    data->failLanguages = true;
+    EXPECT_NO_THROW(main->Action("mnuLoadYourStd")->trigger());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("database is locked"), std::string::npos) << messages_[0];
 }
 
 } // namespace
