@@ -295,8 +295,8 @@ QString TMainForm::Named(const char* section, const char* key, const char* def) 
 
 void TMainForm::ApplyLanguage() {
     const std::string code = language_.Country();
+    setup_.charSet = code == "GR" ? 161 : 1;
     try {
-        texts_.Close();
         texts_.Open(folders_.program, code);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));

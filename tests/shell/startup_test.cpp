@@ -298,5 +298,17 @@ TEST_F(StartUp, AFailingMenuCommandIsReportedNotThrownIntoTheEventLoop) {
     EXPECT_NE(messages_[0].find("database is locked"), std::string::npos) << messages_[0];
 }
 
+TEST_F(StartUp, GreekSetsTheCharacterSetAndOtherLanguagesReset) {
+    WriteFile(user_ / "ZYN.INI", "[Languages]\nCountry1=GR=Ellinika\nCountry2=UK=English\n"
+                                 "Selected=1\n");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Language().Country(), "GR");
+    EXPECT_EQ(main->Setup().charSet, 161);
+    main->Action("mnuLanguage2")->trigger();
+    EXPECT_EQ(main->Language().Country(), "UK");
+    EXPECT_EQ(main->Setup().charSet, 1);
+}
+
 } // namespace
 } // namespace zyn
