@@ -274,7 +274,11 @@ bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool 
 }
 
 void IniDocument::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+                              std::string_view rawValue) {
+    // A line break would end the line and let the rest read as other keys.
+    std::string value(rawValue);
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     for (Section& s : sections_) {
         if (!EqualsIgnoringCase(s.name, section)) continue;
         for (Line& l : s.lines) {

@@ -54,7 +54,8 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     // Replaces the value in place, or appends the key to its section (the
-    // section is appended to the document when missing).
+    // section is appended to the document when missing). Line breaks in the
+    // value become blanks.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

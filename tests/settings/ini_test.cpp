@@ -53,6 +53,14 @@ TEST(IniDocument, WritingKeepsEveryOtherLineInPlace) {
                           "Selected=2\n");
 }
 
+TEST(IniDocument, AValueCannotBreakIntoFurtherLines) {
+    IniDocument doc;
+    doc.WriteString("Startup", "Place", "Denmark|Aarhus\n[System]\r\nSaveOnExit=1");
+    const IniDocument reread = IniDocument::Parse(doc.Text());
+    EXPECT_EQ(reread.Sections(), std::vector<std::string>{"Startup"});
+    EXPECT_EQ(reread.ReadString("Startup", "Place", ""), "Denmark|Aarhus [System]  SaveOnExit=1");
+}
+
 TEST(IniDocument, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     const auto file = dir / "ZYN.INI";
