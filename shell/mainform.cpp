@@ -687,8 +687,6 @@ void TMainForm::ShowAbout() {
 
 // ---- Showing and closing ----------------------------------------------------------
 
-void TMainForm::showEvent(QShowEvent* e) { QMainWindow::showEvent(e); }
-
 void TMainForm::closeEvent(QCloseEvent* e) {
     if (creationComplete_) {
         if (QAction* a = Action("mnuSaveOnExit"); a && a->isChecked()) SaveYourStd();
