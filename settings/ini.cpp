@@ -95,20 +95,25 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
     return text;
 }
 
+std::string ReadTextFile(const fs::path& file) {
+    const auto fail = [&file](const std::string& why) {
+        throw SettingsError("Cannot read the file \"" + file.string() + "\": " + why);
+    };
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) fail("it is a folder");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(std::strerror(errno));
+    std::ostringstream text;
+    // An empty file leaves the stream's failbit set without being an error.
+    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
+    if (in.bad() || !text) fail("reading failed");
+    return text.str();
+}
+
 IniDocument IniDocument::Load(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
-    if (fs::is_directory(file, ec))
-        throw SettingsError("Cannot read the file \"" + file.string() + "\": it is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw SettingsError("Cannot read the file \"" + file.string() +
-                            "\": " + std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SettingsError("Cannot read the file \"" + file.string() + "\"");
-    return Parse(text.str());
+    return Parse(ReadTextFile(file));
 }
 
 IniDocument IniDocument::Parse(std::string_view text) {
@@ -269,7 +274,11 @@ bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool 
 }
 
 void IniDocument::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+                              std::string_view rawValue) {
+    // A line break would end the line and let the rest read as other keys.
+    std::string value(rawValue);
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     for (Section& s : sections_) {
         if (!EqualsIgnoringCase(s.name, section)) continue;
         for (Line& l : s.lines) {

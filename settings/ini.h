@@ -54,7 +54,8 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     // Replaces the value in place, or appends the key to its section (the
-    // section is appended to the document when missing).
+    // section is appended to the document when missing). Line breaks in the
+    // value become blanks.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -75,6 +76,10 @@ private:
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
 };
+
+// The whole text of a file. Throws SettingsError naming the file when it is
+// missing, a folder, or cannot be read to its end.
+std::string ReadTextFile(const std::filesystem::path& file);
 
 // Helpers shared by the settings and language code.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

@@ -5,12 +5,8 @@
 #include "settings/zynsetup.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace zyn {
 namespace fs = std::filesystem;
@@ -112,6 +108,16 @@ std::vector<int> TokenTable::Numbers() const {
     return numbers;
 }
 
+std::optional<std::string> ReadTokenFile(const fs::path& programDir, std::string_view code) {
+    const auto file = FindFileIgnoringCase(programDir, "menu-" + std::string(code) + ".TXT");
+    if (!file) return std::nullopt;
+    try {
+        return ReadTextFile(*file);
+    } catch (const SettingsError& e) {
+        throw LanguageError(e.what());
+    }
+}
+
 // ---- TLanguage --------------------------------------------------------------
 
 TLanguage::TLanguage(fs::path programDir)
@@ -126,15 +132,8 @@ std::optional<std::string> TLanguage::ReadTokenSource(std::string& sourceName) c
         sourceName = "language " + country_ + ", token supply";
         return onGetTokens_(country_);
     }
-    const std::string fileName = "menu-" + country_ + ".TXT";
-    const auto file = FindFileIgnoringCase(programDir_, fileName);
-    if (!file) return std::nullopt;
-    sourceName = file->string();
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) throw LanguageError("Cannot read \"" + sourceName + "\": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    sourceName = (programDir_ / ("menu-" + country_ + ".TXT")).string();
+    return ReadTokenFile(programDir_, country_);
 }
 
 TokenTable TLanguage::Load() const {

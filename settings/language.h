@@ -161,6 +161,12 @@ private:
     TZynSetup* settings_ = nullptr;
 };
 
+// The token file "menu-" + code + ".TXT" of `programDir` (name matched
+// without regard to case): its text, or nothing when there is no such file.
+// A file that cannot be read throws LanguageError naming it.
+std::optional<std::string> ReadTokenFile(const std::filesystem::path& programDir,
+                                         std::string_view code);
+
 // UTF-8 text of a symbol-font code point.
 std::string GlyphText(GlyphCode g);
 

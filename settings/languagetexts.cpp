@@ -2,11 +2,6 @@
 
 #include "calc/resources.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 namespace zyn {
 namespace fs = std::filesystem;
 
@@ -41,14 +36,7 @@ void LanguageTexts::Open(const fs::path& programDir, std::string_view code) {
     const std::string relative = "Language/" + std::string(code) + ".INI";
     const auto file = FindFileIgnoringCase(programDir, relative);
     if (!file) return;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        throw SettingsError("Cannot read the file \"" + file->string() +
-                            "\": " + std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    OpenText(text.str());
+    OpenText(ReadTextFile(*file));
 }
 
 void LanguageTexts::OpenText(std::string_view text) {

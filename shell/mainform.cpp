@@ -21,8 +21,6 @@
 #include <QToolTip>
 
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace zyn {
@@ -128,13 +126,7 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
         language_.SetHelpTable([this](std::string_view c) -> std::optional<std::string> {
             if (auto text = data_->TokenText(c)) return text;
             // A database without the token record still has the delivered file.
-            const auto file =
-                FindFileIgnoringCase(folders_.program, "menu-" + std::string(c) + ".TXT");
-            if (!file) return std::nullopt;
-            std::ifstream in(*file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
+            return ReadTokenFile(folders_.program, c);
         });
         language_.SetActive(true);
     } catch (const std::exception& e) {
@@ -202,10 +194,19 @@ QAction* TMainForm::AddAction(QMenu* menu, const QString& name, const QString& t
     auto* a = new QAction(text, this);
     a->setObjectName(name);
     a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    connect(a, &QAction::triggered, this, [this, h = std::move(handler)] { RunCommand(h); });
     menu->addAction(a);
     actions_[name] = a;
     return a;
+}
+
+void TMainForm::RunCommand(const std::function<void()>& command) {
+    // An exception must not travel into Qt's event loop: report it here.
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ReportError(Q(e.what()));
+    }
 }
 
 QAction* TMainForm::Action(const QString& name) const {
@@ -294,8 +295,8 @@ QString TMainForm::Named(const char* section, const char* key, const char* def) 
 
 void TMainForm::ApplyLanguage() {
     const std::string code = language_.Country();
+    setup_.charSet = code == "GR" ? 161 : 1;
     try {
-        texts_.Close();
         texts_.Open(folders_.program, code);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
@@ -685,8 +686,6 @@ void TMainForm::ShowAbout() {
 }
 
 // ---- Showing and closing ----------------------------------------------------------
-
-void TMainForm::showEvent(QShowEvent* e) { QMainWindow::showEvent(e); }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
     if (creationComplete_) {

@@ -117,7 +117,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void BuildMenus();
@@ -140,6 +139,7 @@ private:
     void PlaceWindow(QWidget* w, const WindowPlacement& p);
     WindowPlacement PlacementOf(const QWidget* w) const;
     void CloseChildWindowsExceptMain();
+    void RunCommand(const std::function<void()>& command);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
                        std::function<void()> handler, bool checkable = false);
 

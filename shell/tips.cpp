@@ -54,7 +54,15 @@ TFormTips::TFormTips(TipSource& tips, TipOfDaySwitch setting, QWidget* parent,
     layout->addLayout(row);
 
     close_->setDefault(true);
-    connect(next_, &QPushButton::clicked, this, &TFormTips::NextTip);
+    connect(next_, &QPushButton::clicked, this, [this] {
+        // The tips come from the database: an error is shown, not thrown
+        // into the event loop.
+        try {
+            NextTip();
+        } catch (const std::exception& e) {
+            ShowInformation(QString::fromStdString(e.what()));
+        }
+    });
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
     Translate();
 }

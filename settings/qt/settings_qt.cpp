@@ -144,7 +144,8 @@ void ApplyToWidget(QWidget* w, bool isWindow, const TLanguage& language) {
 
 QColor ToQColor(ZynColor color, const QPalette& palette) {
     if (color == kColorNone) return {};
-    if (color < 0) return SystemColor(-color - 1, palette);
+    // -(index + 1), computed so that the most negative value does not overflow.
+    if (color < 0) return SystemColor(-(color + 1), palette);
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
@@ -170,7 +171,7 @@ QColor FontSettingColor(const FontSetting& setting, const QPalette& palette) {
 
 FontSetting CaptureFontSetting(const QFont& font, const QColor& color) {
     FontSetting s;
-    s.name = ToStdString(font.family()).substr(0, 40);
+    s.name = std::string(Utf8Prefix(ToStdString(font.family()), 40));
     s.size = font.pointSize() > 0 ? font.pointSize() : 9;
     s.color = FromQColor(color);
     s.style = (font.bold() ? FontSetting::Bold : 0) | (font.italic() ? FontSetting::Italic : 0) |

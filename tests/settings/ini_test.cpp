@@ -53,6 +53,14 @@ TEST(IniDocument, WritingKeepsEveryOtherLineInPlace) {
                           "Selected=2\n");
 }
 
+TEST(IniDocument, AValueCannotBreakIntoFurtherLines) {
+    IniDocument doc;
+    doc.WriteString("Startup", "Place", "Denmark|Aarhus\n[System]\r\nSaveOnExit=1");
+    const IniDocument reread = IniDocument::Parse(doc.Text());
+    EXPECT_EQ(reread.Sections(), std::vector<std::string>{"Startup"});
+    EXPECT_EQ(reread.ReadString("Startup", "Place", ""), "Denmark|Aarhus [System]  SaveOnExit=1");
+}
+
 TEST(IniDocument, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     const auto file = dir / "ZYN.INI";
@@ -82,6 +90,14 @@ TEST(IniDocument, MissingFileIsEmptyAndAFolderIsAnError) {
     EXPECT_TRUE(doc.Sections().empty());
     EXPECT_EQ(doc.ReadInteger("System", "HouseSystem", 7), 7);
     EXPECT_THROW(IniDocument::Load(dir.path()), SettingsError);
+    WriteFile(dir / "empty.ini", "");
+    EXPECT_EQ(ReadTextFile(dir / "empty.ini"), "");
+    try {
+        ReadTextFile(dir / "absent.ini");
+        FAIL() << "a missing file cannot be read";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find("absent.ini"), std::string::npos);
+    }
 }
 
 TEST(IniText, Utf8CutsKeepWholeCharacters) {

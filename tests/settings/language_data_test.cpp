@@ -6,6 +6,9 @@
 
 #include "testdir.h"
 
+#include <cctype>
+#include <map>
+
 namespace zyn {
 namespace {
 namespace fs = std::filesystem;
@@ -27,6 +30,79 @@ TEST(DeliveredLanguages, EnglishAndDanishLackNothing) {
         for (const auto& p : problems.missingTokens) ADD_FAILURE() << code << " token " << p;
         for (const auto& p : problems.missingKeys) ADD_FAILURE() << code << " text " << p;
         for (const auto& p : problems.shadowedKeys) ADD_FAILURE() << code << " shadowed " << p;
+    }
+}
+
+// The letter after "&" in a caption, lower-cased; empty when there is none.
+std::string Accelerator(const std::string& caption) {
+    const std::size_t amp = caption.find('&');
+    if (amp == std::string::npos || amp + 1 >= caption.size()) return {};
+    const std::string_view rest = std::string_view(caption).substr(amp + 1);
+    std::string letter(Utf8Prefix(rest, 1));
+    if (letter.size() == 1) letter[0] = static_cast<char>(std::tolower(letter[0]));
+    return letter;
+}
+
+TEST(DeliveredLanguages, EveryMenuHasDistinctAccelerators) {
+    // A caption is a token number or a section and key of the texts file.
+    struct Caption {
+        int token;
+        const char* section;
+        const char* key;
+    };
+    const std::vector<std::vector<Caption>> menus = {
+        {{239, "", ""},
+         {0, "EDITMENU", "Edit"},
+         {0, "OPTIONMENU", "Options"},
+         {302, "", ""},
+         {0, "VIEWMENU", "View"},
+         {0, "Windowmenu", "Window"},
+         {322, "", ""}},
+        {{0, "FILEMENU", "NAMES"},
+         {0, "FILEMENU", "PrinterSetup"},
+         {0, "FILEMENU", "PrintInterpretation"},
+         {0, "FILEMENU", "Print"},
+         {253, "", ""}},
+        {{0, "OPTIONMENU", "Aspects"},
+         {0, "OPTIONMENU", "HouseSystem"},
+         {282, "", ""},
+         {297, "", ""},
+         {1202, "", ""}},
+        {{265, "", ""},
+         {266, "", ""},
+         {267, "", ""},
+         {1017, "", ""},
+         {0, "OPTIONMENU", "UserDefinedOrbs"}},
+        {{304, "", ""}, {0, "SettingsMenu", "LoadZynStandard"}, {306, "", ""}, {307, "", ""}},
+        {{0, "VIEWMENU", "WheelWindow"},
+         {0, "VIEWMENU", "InterpWindow"},
+         {0, "VIEWMENU", "PlanetGrid"},
+         {0, "VIEWMENU", "HouseCusp"},
+         {0, "VIEWMENU", "AspectGrid"},
+         {0, "VIEWMENU", "SymbolGrid"},
+         {0, "VIEWMENU", "NameList"},
+         {0, "VIEWMENU", "ElementGraph"},
+         {0, "VIEWMENU", "CompatibilityGraph"},
+         {0, "VIEWMENU", "DegreeDials"}},
+        {{317, "", ""}, {315, "", ""}, {319, "", ""}, {320, "", ""}},
+    };
+    for (const std::string code : {"UK", "DK"}) {
+        const TokenTable tokens = TokenTable::Parse(
+            ReadFile(kResources / ("menu-" + code + ".TXT")), "menu-" + code + ".TXT");
+        LanguageTexts texts;
+        texts.Open(kResources, code);
+        for (const auto& menu : menus) {
+            std::map<std::string, std::string> taken;
+            for (const Caption& c : menu) {
+                const std::string caption =
+                    c.token ? tokens.Get(c.token) : texts.NamedText(c.section, c.key, "");
+                const std::string letter = Accelerator(caption);
+                if (letter.empty()) continue;
+                const auto [it, fresh] = taken.emplace(letter, caption);
+                EXPECT_TRUE(fresh) << code << ": \"" << caption << "\" and \"" << it->second
+                                   << "\" share the accelerator " << letter;
+            }
+        }
     }
 }
 

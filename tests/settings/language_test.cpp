@@ -111,6 +111,22 @@ TEST_F(LanguageComponent, ABadTokenLineKeepsThePreviousLanguage) {
     EXPECT_FALSE(inactive.Active());
 }
 
+TEST_F(LanguageComponent, AnUnreadableTokenFileIsNamedNotTakenAsEmpty) {
+    std::filesystem::create_directories(dir_ / "menu-SE.TXT");
+    language_.SetCountry("UK");
+    language_.SetActive(true);
+    try {
+        language_.SetCountry("SE");
+        FAIL() << "a token file that cannot be read must be reported";
+    } catch (const LanguageError& e) {
+        EXPECT_NE(std::string(e.what()).find("menu-SE.TXT"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(language_.Token(126), "Sun");
+    EXPECT_THROW(ReadTokenFile(dir_.path(), "SE"), LanguageError);
+    EXPECT_EQ(ReadTokenFile(dir_.path(), "uk"), "126=Sun\n1014=Strong\n");
+    EXPECT_FALSE(ReadTokenFile(dir_.path(), "NO"));
+}
+
 TEST_F(LanguageComponent, SourcesInTheirOrder) {
     std::string asked;
     language_.SetOnGetTokens([&](std::string_view code) {

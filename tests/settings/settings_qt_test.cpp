@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace zyn {
 namespace {
@@ -118,6 +119,15 @@ TEST(QtForms, ColoursAndFonts) {
     EXPECT_EQ(CaptureFontSetting(font, FontSettingColor(setting)), setting);
     const QFont kept("DejaVu Serif", 7);
     EXPECT_EQ(ApplyFontSetting(FontSetting{}, kept), kept);
+
+    // Any stored number is a colour; the most negative one is no system colour.
+    EXPECT_EQ(ToQColor(std::numeric_limits<ZynColor>::min(), palette),
+              palette.color(QPalette::Window));
+    // A captured face keeps whole characters within its 40.
+    QFont japanese;
+    japanese.setFamily(QString(39, QLatin1Char('a')) + QStringLiteral("\u30B4\u30B7"));
+    const std::string name = CaptureFontSetting(japanese, Qt::black).name;
+    EXPECT_EQ(name, std::string(39, 'a') + "\xE3\x82\xB4");
 }
 
 } // namespace

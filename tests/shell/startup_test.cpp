@@ -41,7 +41,11 @@ public:
 
     void SetTablesActive(bool) override {}
     void SetLanguage(std::string_view) override {}
-    bool HasLanguage(std::string_view code) override { return code == "UK" || code == "DK"; }
+    bool failLanguages = false; // the database fails when asked for languages
+    bool HasLanguage(std::string_view code) override {
+        if (failLanguages) throw std::runtime_error("\"ZYN32.db\": the database is locked");
+        return code == "UK" || code == "DK" || code == "GR";
+    }
     std::optional<std::string> TokenText(std::string_view) override { return std::nullopt; }
     std::vector<std::pair<std::string, std::string>> CurrentNames() override { return current; }
     bool LoadPersonIntoChart(std::string_view first, std::string_view last,
@@ -259,6 +263,51 @@ TEST_F(StartUp, FactoryStandardsReplaceTheUserChoices) {
     main->Action("mnuLoadZynStd")->trigger();
     EXPECT_TRUE(main->Action("mnuPlacidus")->isChecked());
     EXPECT_TRUE(main->isMaximized()) << "ZynPos.std maximizes the main window";
+}
+
+TEST_F(StartUp, AnUnreadableTokenFileIsNamedAndStartUpGoesOn) {
+    // The delivered data, but "menu-UK.TXT" cannot be read.
+    const fs::path program = root_ / "program";
+    fs::create_directories(program);
+    for (const auto& e : fs::directory_iterator(ZYN_BUILD_RESOURCES_DIR))
+        if (e.path().filename() != "menu-UK.TXT")
+            fs::create_directory_symlink(fs::canonical(e.path()), program / e.path().filename());
+    fs::create_directories(program / "menu-UK.TXT");
+    StartOptions options;
+    options.userFolder = user_;
+    options.programFolder = program;
+    options.showTipOfDay = false;
+    options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
+        return std::make_unique<FakeData>();
+    };
+    auto main = StartProgram(options);
+    ASSERT_NE(main, nullptr);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_NE(messages_[0].find("menu-UK.TXT"), std::string::npos) << messages_[0];
+    EXPECT_EQ(main->Action("mnuFile")->text(), "&File") << "the built-in caption stays";
+}
+
+TEST_F(StartUp, AFailingMenuCommandIsReportedNotThrownIntoTheEventLoop) {
+    FakeData* data = nullptr;
+    auto main = Start([&data](FakeData& d) { data = &d; });
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(data, nullptr);
+    data->failLanguages = true;
+    EXPECT_NO_THROW(main->Action("mnuLoadYourStd")->trigger());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("database is locked"), std::string::npos) << messages_[0];
+}
+
+TEST_F(StartUp, GreekSetsTheCharacterSetAndOtherLanguagesReset) {
+    WriteFile(user_ / "ZYN.INI", "[Languages]\nCountry1=GR=Ellinika\nCountry2=UK=English\n"
+                                 "Selected=1\n");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Language().Country(), "GR");
+    EXPECT_EQ(main->Setup().charSet, 161);
+    main->Action("mnuLanguage2")->trigger();
+    EXPECT_EQ(main->Language().Country(), "UK");
+    EXPECT_EQ(main->Setup().charSet, 1);
 }
 
 } // namespace

@@ -193,6 +193,31 @@ TEST_F(ShellWindows, NextTipWithTwoTipsMayRepeat) {
     EXPECT_TRUE(repeated);
 }
 
+TEST_F(ShellWindows, ATipThatCannotBeReadIsShownAsAMessage) {
+    class BrokenTips : public FakeTips {
+    public:
+        BrokenTips()
+            : FakeTips({0, 1, 2}) {}
+        bool broken = false;
+        QString TipAt(int index) override {
+            if (broken) throw std::runtime_error("\"ZYN32.db\": disk I/O error");
+            return FakeTips::TipAt(index);
+        }
+    } tips;
+    std::vector<QString> messages;
+    SetMessageResponder([&](const MessageRequest& r) {
+        messages.push_back(r.text);
+        return MsgResult::Ok;
+    });
+    SwitchStore store;
+    TFormTips window(tips, store.Switch(), nullptr, 7);
+    window.PrepareOnDemand();
+    tips.broken = true;
+    EXPECT_NO_THROW(window.NextButton()->click());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("disk I/O error"));
+}
+
 TEST_F(ShellWindows, StartupTipIsFoundByKeyAndEmptyTableGivesEmptyText) {
     // Keys 0..2 exist; a draw of a missing key keeps the first record.
     FakeTips tips({0, 1, 2, 40});

@@ -12,21 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
-
-namespace {
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw zyn::SettingsError("Cannot read the file \"" + file.string() + "\"");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Reports the token numbers and named texts a language lacks."};
@@ -39,18 +25,21 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
-        const auto tokens = zyn::ReadExpectedTokens(ReadFile(lists / "expected-tokens.txt"));
-        const auto keys = zyn::ReadExpectedKeys(ReadFile(lists / "expected-keys.txt"));
+        const auto tokens =
+            zyn::ReadExpectedTokens(zyn::ReadTextFile(lists / "expected-tokens.txt"));
+        const auto keys = zyn::ReadExpectedKeys(zyn::ReadTextFile(lists / "expected-keys.txt"));
         bool complete = true;
         for (const std::string& code : codes) {
             const auto tokenFile = zyn::FindFileIgnoringCase(resources, "menu-" + code + ".TXT");
             const auto textsFile =
                 zyn::FindFileIgnoringCase(resources, "Language/" + code + ".INI");
             const zyn::TokenTable table =
-                tokenFile ? zyn::TokenTable::Parse(ReadFile(*tokenFile), tokenFile->string())
-                          : zyn::TokenTable{};
+                tokenFile
+                    ? zyn::TokenTable::Parse(zyn::ReadTextFile(*tokenFile), tokenFile->string())
+                    : zyn::TokenTable{};
             const auto problems = zyn::CheckLanguage(
-                code, table, textsFile ? ReadFile(*textsFile) : std::string{}, tokens, keys);
+                code, table, textsFile ? zyn::ReadTextFile(*textsFile) : std::string{}, tokens,
+                keys);
             std::cout << code << ": " << problems.missingTokens.size() << " tokens missing, "
                       << problems.missingKeys.size() << " named texts missing, "
                       << problems.shadowedKeys.size() << " key-list texts shadowed\n";
