@@ -261,6 +261,13 @@ bool TZynDatabase::HasTable(std::string_view tableName) {
     return query->Step();
 }
 
+void TZynDatabase::RequireTable(std::string_view tableName) {
+    if (!HasTable(tableName)) {
+        throw EZynError("Table \"" + std::string(tableName) + "\": is missing from the database (" +
+                        File().string() + ")");
+    }
+}
+
 std::vector<std::string> TZynDatabase::TableNames() {
     Query query = Prepare(std::string(sql::kTableNames));
     std::vector<std::string> names;

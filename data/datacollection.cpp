@@ -49,12 +49,20 @@ void TDataCollection::SetLanguageSuffix(std::string_view languageCode) {
     if (!IsValidLanguageCode(languageCode)) {
         throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
     }
-    languageCode_ = std::string(languageCode);
+    // A language whose tables are missing is refused before anything closes,
+    // so the tables stay bound and open as they were.
+    if (active_) {
+        for (TTableId id : kLanguageOpenOrder) {
+            db_.RequireTable(TableNameFor(TableDef(id), languageCode));
+        }
+    }
     for (TTableId id : kLanguageCloseOrder) Table(id).Close();
     for (TTableId id : kLanguageCloseOrder) {
-        Table(id).SetTableName(TableNameFor(TableDef(id), languageCode_));
+        Table(id).SetTableName(TableNameFor(TableDef(id), languageCode));
     }
     for (TTableId id : kLanguageOpenOrder) Table(id).SetActive(active_);
+    // Remembered only once bound, so that a failed switch can be retried.
+    languageCode_ = std::string(languageCode);
 }
 
 PackedHM TDataCollection::ZoneOffsetAt(std::string_view zoneName, std::int64_t dateNumber) {

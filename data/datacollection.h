@@ -81,8 +81,9 @@ public:
     void SetTablesActive(bool active);
     bool TablesActive() const { return active_; }
     // Re-binds the eight per-language tables to the code; the same code as
-    // before changes nothing. A code that is not two ASCII letters raises
-    // EZynError and changes nothing.
+    // before changes nothing. A code that is not two ASCII letters, or whose
+    // tables are missing while the tables are open, raises EZynError and
+    // changes nothing.
     void SetLanguageSuffix(std::string_view languageCode);
     const std::string& LanguageSuffix() const { return languageCode_; }
 

@@ -66,7 +66,7 @@ void TZynTable::SetTableName(std::string_view tableName) {
 
 void TZynTable::Open() {
     if (active_) return;
-    if (!db_.HasTable(name_)) Fail("is missing from the database");
+    db_.RequireTable(name_);
     active_ = true;
     state_ = TState::Browse;
     First();
