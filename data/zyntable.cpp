@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 
 namespace zyn {
 
@@ -27,6 +27,20 @@ std::vector<std::string_view> SplitFieldList(std::string_view list) {
 }
 
 std::string Describe(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A stored or given value as an integer: reals truncated, text read
+// leniently; a real outside the 64-bit range, like any text that is no
+// integer, reads 0.
+std::int64_t IntegerOf(const TFieldValue& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+    if (const auto* d = std::get_if<double>(&value)) {
+        // 2^63 as a double; the range check also rejects NaN.
+        constexpr double kLimit = 9223372036854775808.0;
+        return (*d > -kLimit && *d < kLimit) ? static_cast<std::int64_t>(*d) : 0;
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return LenientInt(*s);
+    return 0;
+}
 
 } // namespace
 
@@ -148,15 +162,8 @@ TFieldValue TZynTable::Coerce(const TFieldDef& field, const TFieldValue& value) 
     switch (field.type) {
     case TFieldType::Integer:
     case TFieldType::Boolean: {
-        std::int64_t n = 0;
-        if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            n = *i;
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            n = std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
-        } else if (const auto* s = std::get_if<std::string>(&value)) {
-            n = LenientInt(*s);
-        }
-        if (field.type == TFieldType::Boolean) n = n != 0 ? 1 : 0;
+        const std::int64_t n = IntegerOf(value);
+        if (field.type == TFieldType::Boolean) return std::int64_t{n != 0 ? 1 : 0};
         return n;
     }
     case TFieldType::Text:
@@ -224,7 +231,9 @@ void TZynTable::MoveBy(std::int64_t count) {
         return;
     }
     const bool forward = count > 0;
-    const std::int64_t skip = (forward ? count : -count) - 1;
+    // Records to pass over before the one to land on; written so that the
+    // most negative count does not overflow.
+    const std::int64_t skip = forward ? count - 1 : -(count + 1);
     if (auto row = Neighbour(forward, skip)) {
         current_ = std::move(row);
         bof_ = eof_ = false;
@@ -440,15 +449,7 @@ std::string TZynTable::AsString(std::string_view field) const {
     return {};
 }
 
-std::int64_t TZynTable::AsInteger(std::string_view field) const {
-    const TFieldValue v = Value(field);
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) return LenientInt(*s);
-    return 0;
-}
+std::int64_t TZynTable::AsInteger(std::string_view field) const { return IntegerOf(Value(field)); }
 
 bool TZynTable::AsBoolean(std::string_view field) const { return AsInteger(field) != 0; }
 
