@@ -257,31 +257,34 @@ std::int64_t TZynTable::RecordCount() {
     return query->Step() ? query->Int(0) : 0;
 }
 
-bool TZynTable::FindKey(const std::vector<TFieldValue>& values) {
-    RequireBrowse("search");
+std::vector<TFieldValue> TZynTable::KeyParams(std::string_view operation,
+                                              const std::vector<TFieldValue>& values) const {
     if (values.empty() || values.size() > order_.size()) {
-        Fail("find-key needs 1 to " + std::to_string(order_.size()) + " values");
+        Fail(std::string(operation) + " needs 1 to " + std::to_string(order_.size()) + " values");
     }
     std::vector<TFieldValue> params;
     for (std::size_t i = 0; i < values.size(); ++i) {
         params.push_back(Coerce(FieldOrThrow(order_[i]), values[i]));
     }
-    auto row = FetchOne(Sql().FindKey(values.size()), params);
+    return params;
+}
+
+bool TZynTable::GoTo(std::optional<Row> row) {
     if (!row) return false;
     current_ = std::move(row);
     bof_ = eof_ = false;
     return true;
 }
 
+bool TZynTable::FindKey(const std::vector<TFieldValue>& values) {
+    RequireBrowse("search");
+    const std::vector<TFieldValue> params = KeyParams("find-key", values);
+    return GoTo(FetchOne(Sql().FindKey(values.size()), params));
+}
+
 void TZynTable::FindNearest(const std::vector<TFieldValue>& values) {
     RequireBrowse("search");
-    if (values.empty() || values.size() > order_.size()) {
-        Fail("find-nearest needs 1 to " + std::to_string(order_.size()) + " values");
-    }
-    std::vector<TFieldValue> params;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        params.push_back(Coerce(FieldOrThrow(order_[i]), values[i]));
-    }
+    const std::vector<TFieldValue> params = KeyParams("find-nearest", values);
     current_ = FetchOne(Sql().FindNearest(values.size()), params);
     if (!current_) current_ = FetchOne(Sql().last, {});
     bof_ = eof_ = !current_;
@@ -300,11 +303,7 @@ bool TZynTable::Locate(std::string_view fieldNames, const std::vector<TFieldValu
         fields.push_back(&FieldOrThrow(names[i]));
         params.push_back(Coerce(*fields.back(), values[i]));
     }
-    auto row = FetchOne(Sql().Locate(fields, ignoreCase), params);
-    if (!row) return false;
-    current_ = std::move(row);
-    bof_ = eof_ = false;
-    return true;
+    return GoTo(FetchOne(Sql().Locate(fields, ignoreCase), params));
 }
 
 std::vector<TFieldValue> TZynTable::DefaultRecord() const {
