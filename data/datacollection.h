@@ -119,7 +119,8 @@ public:
     std::optional<std::string> HelpText(std::int64_t recordNumber);
 
     // The number for a new region: the highest in its table plus 1 when that
-    // is above 1000, else 1001. State numbers are compared as numbers.
+    // is above 1000, else 1001. State numbers are compared as numbers. A
+    // table that already holds the largest 64-bit number raises EZynError.
     std::string NextStateId();
     std::int64_t NextZoneId();
     std::int64_t NextSummerId();

@@ -260,6 +260,12 @@ TEST_F(Collection, RegionNumbersContinueAbove1000) {
     Load(*db_, "ZONEID", "ZoneID\tZoneName\n1003\tUSER\n");
     EXPECT_EQ(data_.NextZoneId(), 1004);
     EXPECT_EQ(data_.NextSummerId(), 1001); // empty
+
+    // A number that cannot grow (a damaged table) is refused, not wrapped.
+    Load(*db_, "STATESUK", "StateID\tStateName\n99999999999999999999\tHUGE\n");
+    EXPECT_THROW(data_.NextStateId(), EZynError);
+    Load(*db_, "ZONEID", "ZoneID\tZoneName\n9223372036854775807\tLAST\n");
+    EXPECT_THROW(data_.NextZoneId(), EZynError);
 }
 
 } // namespace
