@@ -225,7 +225,7 @@ std::unique_ptr<TZynDatabase> TZynDatabase::Create(const fs::path& file,
         throw EZynError("Will not create the database " + Quoted(file) + ": the file exists");
     }
     for (const std::string& code : languageCodes) {
-        if (!IsValidLanguageCode(code)) throw EZynError("Invalid language code \"" + code + "\"");
+        RequireLanguageCode(code);
     }
     std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, SqliteConnection::Mode::Create));
     Transaction transaction(*db);
@@ -245,9 +245,7 @@ void TZynDatabase::CreateTable(const TTableDef& def, std::string_view tableName)
 }
 
 void TZynDatabase::CreateLanguageTables(std::string_view languageCode) {
-    if (!IsValidLanguageCode(languageCode)) {
-        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
-    }
+    RequireLanguageCode(languageCode);
     for (const TTableDef& def : AllTables()) {
         if (!def.perLanguage) continue;
         const std::string name = TableNameFor(def, languageCode);
@@ -259,6 +257,13 @@ bool TZynDatabase::HasTable(std::string_view tableName) {
     Query query = Prepare(std::string(sql::kTableExists));
     query->Bind(1, tableName);
     return query->Step();
+}
+
+void TZynDatabase::RequireTable(std::string_view tableName) {
+    if (!HasTable(tableName)) {
+        throw EZynError("Table \"" + std::string(tableName) + "\": is missing from the database (" +
+                        File().string() + ")");
+    }
 }
 
 std::vector<std::string> TZynDatabase::TableNames() {

@@ -53,6 +53,8 @@ public:
     SqliteConnection& Connection() { return connection_; }
 
     bool HasTable(std::string_view tableName);
+    // Raises EZynError naming the table and the file when it is missing.
+    void RequireTable(std::string_view tableName);
     std::vector<std::string> TableNames();
     // Adds the eight per-language tables for a code (used when building data).
     void CreateLanguageTables(std::string_view languageCode);

@@ -3,6 +3,8 @@
 #include "data/encodings.h"
 #include "data/zynsql.h"
 
+#include <limits>
+
 namespace zyn {
 
 namespace {
@@ -20,7 +22,15 @@ constexpr std::array kLanguageOpenOrder{TTableId::Orbis,  TTableId::OrbDef, TTab
 // slots 2, 6, 8 and 12 (non-aspects) stay 0.
 constexpr std::array<int, 9> kOrbColumnSlots{1, 3, 4, 5, 7, 9, 10, 11, 13};
 
-std::int64_t NextAbove1000(std::int64_t highest) {
+// The highest number that `highestSql` reads, plus 1 when above 1000, else
+// 1001.
+std::int64_t NextRegionNumber(TZynDatabase& db, const std::string& highestSql) {
+    TZynDatabase::Query query = db.Prepare(highestSql);
+    const std::int64_t highest = query->Step() ? query->Int(0) : 0;
+    if (highest == std::numeric_limits<std::int64_t>::max()) {
+        throw EZynError("No region number is left after " + std::to_string(highest) + " (" +
+                        db.File().string() + ")");
+    }
     return highest > 1000 ? highest + 1 : kFirstAllocatedRegion;
 }
 
@@ -28,9 +38,7 @@ std::int64_t NextAbove1000(std::int64_t highest) {
 
 TDataCollection::TDataCollection(TZynDatabase& database, std::string_view languageCode)
     : db_(database) {
-    if (!languageCode.empty() && !IsValidLanguageCode(languageCode)) {
-        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
-    }
+    if (!languageCode.empty()) RequireLanguageCode(languageCode);
     for (const TTableDef& def : AllTables()) {
         tables_[static_cast<std::size_t>(def.id)] =
             std::make_unique<TZynTable>(db_, def.id, languageCode);
@@ -46,15 +54,21 @@ void TDataCollection::SetTablesActive(bool active) {
 
 void TDataCollection::SetLanguageSuffix(std::string_view languageCode) {
     if (languageCode == languageCode_) return;
-    if (!IsValidLanguageCode(languageCode)) {
-        throw EZynError("Invalid language code \"" + std::string(languageCode) + "\"");
+    RequireLanguageCode(languageCode);
+    // A language whose tables are missing is refused before anything closes,
+    // so the tables stay bound and open as they were.
+    if (active_) {
+        for (TTableId id : kLanguageOpenOrder) {
+            db_.RequireTable(TableNameFor(TableDef(id), languageCode));
+        }
     }
-    languageCode_ = std::string(languageCode);
     for (TTableId id : kLanguageCloseOrder) Table(id).Close();
     for (TTableId id : kLanguageCloseOrder) {
-        Table(id).SetTableName(TableNameFor(TableDef(id), languageCode_));
+        Table(id).SetTableName(TableNameFor(TableDef(id), languageCode));
     }
     for (TTableId id : kLanguageOpenOrder) Table(id).SetActive(active_);
+    // Remembered only once bound, so that a failed switch can be retried.
+    languageCode_ = std::string(languageCode);
 }
 
 PackedHM TDataCollection::ZoneOffsetAt(std::string_view zoneName, std::int64_t dateNumber) {
@@ -193,19 +207,14 @@ bool TDataCollection::SupplyTokens(std::stringstream& stream) {
 }
 
 std::string TDataCollection::NextStateId() {
-    TZynDatabase::Query query =
-        db_.Prepare(sql::HighestStateId(Table(TTableId::States).TableName()));
-    return std::to_string(NextAbove1000(query->Step() ? query->Int(0) : 0));
+    return std::to_string(
+        NextRegionNumber(db_, sql::HighestStateId(Table(TTableId::States).TableName())));
 }
 
-std::int64_t TDataCollection::NextZoneId() {
-    TZynDatabase::Query query = db_.Prepare(sql::HighestZoneId());
-    return NextAbove1000(query->Step() ? query->Int(0) : 0);
-}
+std::int64_t TDataCollection::NextZoneId() { return NextRegionNumber(db_, sql::HighestZoneId()); }
 
 std::int64_t TDataCollection::NextSummerId() {
-    TZynDatabase::Query query = db_.Prepare(sql::HighestSummerId());
-    return NextAbove1000(query->Step() ? query->Int(0) : 0);
+    return NextRegionNumber(db_, sql::HighestSummerId());
 }
 
 } // namespace zyn

@@ -81,8 +81,9 @@ public:
     void SetTablesActive(bool active);
     bool TablesActive() const { return active_; }
     // Re-binds the eight per-language tables to the code; the same code as
-    // before changes nothing. A code that is not two ASCII letters raises
-    // EZynError and changes nothing.
+    // before changes nothing. A code that is not two ASCII letters, or whose
+    // tables are missing while the tables are open, raises EZynError and
+    // changes nothing.
     void SetLanguageSuffix(std::string_view languageCode);
     const std::string& LanguageSuffix() const { return languageCode_; }
 
@@ -118,7 +119,8 @@ public:
     std::optional<std::string> HelpText(std::int64_t recordNumber);
 
     // The number for a new region: the highest in its table plus 1 when that
-    // is above 1000, else 1001. State numbers are compared as numbers.
+    // is above 1000, else 1001. State numbers are compared as numbers. A
+    // table that already holds the largest 64-bit number raises EZynError.
     std::string NextStateId();
     std::int64_t NextZoneId();
     std::int64_t NextSummerId();

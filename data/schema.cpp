@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "calc/errors.h"
+
 #include <algorithm>
 #include <array>
 
@@ -142,6 +144,12 @@ bool IsValidLanguageCode(std::string_view code) {
     return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
            });
+}
+
+void RequireLanguageCode(std::string_view code) {
+    if (!IsValidLanguageCode(code)) {
+        throw EZynError("Invalid language code \"" + std::string(code) + "\"");
+    }
 }
 
 std::optional<TTableNameMatch> MatchTableName(std::string_view tableName) {

@@ -73,6 +73,8 @@ const TTableDef& TableDef(TTableId id);
 
 // A language code: exactly two ASCII letters ("UK", "DK").
 bool IsValidLanguageCode(std::string_view code);
+// Raises EZynError for a code that is not valid.
+void RequireLanguageCode(std::string_view code);
 
 // The definition a table name belongs to: a language-independent base name, or
 // a per-language base name followed by a valid language code (or by nothing,

@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 
 namespace zyn {
 
@@ -27,6 +27,20 @@ std::vector<std::string_view> SplitFieldList(std::string_view list) {
 }
 
 std::string Describe(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A stored or given value as an integer: reals truncated, text read
+// leniently; a real outside the 64-bit range, like any text that is no
+// integer, reads 0.
+std::int64_t IntegerOf(const TFieldValue& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+    if (const auto* d = std::get_if<double>(&value)) {
+        // 2^63 as a double; the range check also rejects NaN.
+        constexpr double kLimit = 9223372036854775808.0;
+        return (*d > -kLimit && *d < kLimit) ? static_cast<std::int64_t>(*d) : 0;
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return LenientInt(*s);
+    return 0;
+}
 
 } // namespace
 
@@ -66,7 +80,7 @@ void TZynTable::SetTableName(std::string_view tableName) {
 
 void TZynTable::Open() {
     if (active_) return;
-    if (!db_.HasTable(name_)) Fail("is missing from the database");
+    db_.RequireTable(name_);
     active_ = true;
     state_ = TState::Browse;
     First();
@@ -148,15 +162,8 @@ TFieldValue TZynTable::Coerce(const TFieldDef& field, const TFieldValue& value) 
     switch (field.type) {
     case TFieldType::Integer:
     case TFieldType::Boolean: {
-        std::int64_t n = 0;
-        if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            n = *i;
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            n = std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
-        } else if (const auto* s = std::get_if<std::string>(&value)) {
-            n = LenientInt(*s);
-        }
-        if (field.type == TFieldType::Boolean) n = n != 0 ? 1 : 0;
+        const std::int64_t n = IntegerOf(value);
+        if (field.type == TFieldType::Boolean) return std::int64_t{n != 0 ? 1 : 0};
         return n;
     }
     case TFieldType::Text:
@@ -224,7 +231,9 @@ void TZynTable::MoveBy(std::int64_t count) {
         return;
     }
     const bool forward = count > 0;
-    const std::int64_t skip = (forward ? count : -count) - 1;
+    // Records to pass over before the one to land on; written so that the
+    // most negative count does not overflow.
+    const std::int64_t skip = forward ? count - 1 : -(count + 1);
     if (auto row = Neighbour(forward, skip)) {
         current_ = std::move(row);
         bof_ = eof_ = false;
@@ -248,31 +257,34 @@ std::int64_t TZynTable::RecordCount() {
     return query->Step() ? query->Int(0) : 0;
 }
 
-bool TZynTable::FindKey(const std::vector<TFieldValue>& values) {
-    RequireBrowse("search");
+std::vector<TFieldValue> TZynTable::KeyParams(std::string_view operation,
+                                              const std::vector<TFieldValue>& values) const {
     if (values.empty() || values.size() > order_.size()) {
-        Fail("find-key needs 1 to " + std::to_string(order_.size()) + " values");
+        Fail(std::string(operation) + " needs 1 to " + std::to_string(order_.size()) + " values");
     }
     std::vector<TFieldValue> params;
     for (std::size_t i = 0; i < values.size(); ++i) {
         params.push_back(Coerce(FieldOrThrow(order_[i]), values[i]));
     }
-    auto row = FetchOne(Sql().FindKey(values.size()), params);
+    return params;
+}
+
+bool TZynTable::GoTo(std::optional<Row> row) {
     if (!row) return false;
     current_ = std::move(row);
     bof_ = eof_ = false;
     return true;
 }
 
+bool TZynTable::FindKey(const std::vector<TFieldValue>& values) {
+    RequireBrowse("search");
+    const std::vector<TFieldValue> params = KeyParams("find-key", values);
+    return GoTo(FetchOne(Sql().FindKey(values.size()), params));
+}
+
 void TZynTable::FindNearest(const std::vector<TFieldValue>& values) {
     RequireBrowse("search");
-    if (values.empty() || values.size() > order_.size()) {
-        Fail("find-nearest needs 1 to " + std::to_string(order_.size()) + " values");
-    }
-    std::vector<TFieldValue> params;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        params.push_back(Coerce(FieldOrThrow(order_[i]), values[i]));
-    }
+    const std::vector<TFieldValue> params = KeyParams("find-nearest", values);
     current_ = FetchOne(Sql().FindNearest(values.size()), params);
     if (!current_) current_ = FetchOne(Sql().last, {});
     bof_ = eof_ = !current_;
@@ -291,11 +303,7 @@ bool TZynTable::Locate(std::string_view fieldNames, const std::vector<TFieldValu
         fields.push_back(&FieldOrThrow(names[i]));
         params.push_back(Coerce(*fields.back(), values[i]));
     }
-    auto row = FetchOne(Sql().Locate(fields, ignoreCase), params);
-    if (!row) return false;
-    current_ = std::move(row);
-    bof_ = eof_ = false;
-    return true;
+    return GoTo(FetchOne(Sql().Locate(fields, ignoreCase), params));
 }
 
 std::vector<TFieldValue> TZynTable::DefaultRecord() const {
@@ -440,15 +448,7 @@ std::string TZynTable::AsString(std::string_view field) const {
     return {};
 }
 
-std::int64_t TZynTable::AsInteger(std::string_view field) const {
-    const TFieldValue v = Value(field);
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) return LenientInt(*s);
-    return 0;
-}
+std::int64_t TZynTable::AsInteger(std::string_view field) const { return IntegerOf(Value(field)); }
 
 bool TZynTable::AsBoolean(std::string_view field) const { return AsInteger(field) != 0; }
 

@@ -118,6 +118,11 @@ private:
     void RequireBrowse(std::string_view operation) const;
     const sql::CursorSql& Sql();
     std::vector<TFieldValue> KeyOf(const Row& row) const;
+    // The leading index values of a search, in their fields' types.
+    std::vector<TFieldValue> KeyParams(std::string_view operation,
+                                       const std::vector<TFieldValue>& values) const;
+    // Makes a found record current; false (position kept) when there is none.
+    bool GoTo(std::optional<Row> row);
     TFieldValue Coerce(const TFieldDef& field, const TFieldValue& value) const;
     std::optional<Row> FetchOne(const std::string& statement,
                                 const std::vector<TFieldValue>& params);

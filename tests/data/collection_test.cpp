@@ -205,6 +205,25 @@ TEST_F(Collection, LanguageSuffixRebindsOnlyThePerLanguageTables) {
     EXPECT_THROW(data_.SetLanguageSuffix("D'"), EZynError);
     EXPECT_EQ(data_.LanguageSuffix(), "DK");
 
+    // A language without tables is refused while the tables are open: they
+    // stay bound and open, and the switch succeeds once the tables exist.
+    try {
+        data_.SetLanguageSuffix("FI");
+        ADD_FAILURE() << "bound a missing language";
+    } catch (const EZynError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("FI\": is missing"));
+        EXPECT_THAT(e.what(), HasSubstr("t.db"));
+    }
+    EXPECT_EQ(data_.LanguageSuffix(), "DK");
+    for (const TTableId id : {TTableId::Orbis, TTableId::Help, TTableId::Places}) {
+        EXPECT_TRUE(data_.Table(id).Active());
+        EXPECT_THAT(data_.Table(id).TableName(), ::testing::EndsWith("DK"));
+    }
+    db_->CreateLanguageTables("FI");
+    data_.SetLanguageSuffix("FI");
+    EXPECT_EQ(help.TableName(), "HELPFI");
+    EXPECT_TRUE(help.Active());
+
     data_.SetTablesActive(false);
     data_.SetLanguageSuffix("UK");
     EXPECT_FALSE(help.Active());
@@ -241,6 +260,12 @@ TEST_F(Collection, RegionNumbersContinueAbove1000) {
     Load(*db_, "ZONEID", "ZoneID\tZoneName\n1003\tUSER\n");
     EXPECT_EQ(data_.NextZoneId(), 1004);
     EXPECT_EQ(data_.NextSummerId(), 1001); // empty
+
+    // A number that cannot grow (a damaged table) is refused, not wrapped.
+    Load(*db_, "STATESUK", "StateID\tStateName\n99999999999999999999\tHUGE\n");
+    EXPECT_THROW(data_.NextStateId(), EZynError);
+    Load(*db_, "ZONEID", "ZoneID\tZoneName\n9223372036854775807\tLAST\n");
+    EXPECT_THROW(data_.NextZoneId(), EZynError);
 }
 
 } // namespace

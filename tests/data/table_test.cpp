@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zyn {
 namespace {
 
@@ -57,6 +59,33 @@ TEST_F(TableTest, WalksTheKeyOrderWithEndFlags) {
     zone_.MoveBy(10);
     EXPECT_EQ(Here(), "2/19000101");
     EXPECT_TRUE(zone_.Eof());
+
+    zone_.MoveBy(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Here(), "1/19000101");
+    EXPECT_TRUE(zone_.Bof());
+    zone_.MoveBy(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Here(), "2/19000101");
+    EXPECT_TRUE(zone_.Eof());
+}
+
+TEST_F(TableTest, RealsReadAsIntegersOnlyWithinRange) {
+    // Reals that an integer column kept as reals (another tool wrote them).
+    db_->Connection().Exec("UPDATE \"ZONE\" SET \"TimeDelta\" = 1e300 WHERE \"ZoneID\" = 2");
+    db_->Connection().Exec("UPDATE \"ZONE\" SET \"TimeDelta\" = -15.75 WHERE \"StartDate\" = "
+                           "19500101");
+    ASSERT_TRUE(zone_.FindKey({I(2)}));
+    EXPECT_EQ(zone_.AsInteger("TimeDelta"), 0);
+    ASSERT_TRUE(zone_.FindKey({I(1), I(19500101)}));
+    EXPECT_EQ(zone_.AsInteger("TimeDelta"), -15);
+
+    zone_.Edit();
+    zone_.SetField("TimeDelta", TFieldValue(-1e19));
+    EXPECT_EQ(zone_.AsInteger("TimeDelta"), 0);
+    zone_.SetField("TimeDelta", TFieldValue(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(zone_.AsInteger("TimeDelta"), 0);
+    zone_.SetField("TimeDelta", TFieldValue(-530.9));
+    EXPECT_EQ(zone_.AsInteger("TimeDelta"), -530);
+    zone_.Cancel();
 }
 
 TEST_F(TableTest, FindNearestTakesTheFirstKeyNotBelowElseTheLastRecord) {

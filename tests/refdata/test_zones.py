@@ -126,9 +126,19 @@ class KnownHistory(unittest.TestCase):
         # the record of the start date holds the whole day
         self.assertEqual(store.zone_offset_at("Europe/Copenhagen", 18940101), -100)
         self.assertEqual(store.zone_offset_at("Europe/Copenhagen", 18931231), -50)
-        # after the last record of the last region of the table
-        last = max(table("ZONEID"), key=lambda r: int(r["ZoneID"]))["ZoneName"]
-        self.assertNotEqual(store.zone_offset_at(last, 20991231), None)
+        # after the last record of a region, also of the last region of the
+        # table; the region with the highest number whose offset is not 0 too,
+        # so that "not found" cannot pass
+        names = {int(r["ZoneID"]): r["ZoneName"] for r in table("ZONEID")}
+        latest = {}
+        for r in table("ZONE"):
+            zid, start = int(r["ZoneID"]), int(r["StartDate"])
+            if zid not in latest or start > latest[zid][0]:
+                latest[zid] = (start, int(r["TimeDelta"]))
+        last = max(latest)
+        nonzero = max(z for z, (_, delta) in latest.items() if delta != 0)
+        for zid in (last, nonzero):
+            self.assertEqual(store.zone_offset_at(names[zid], 20991231), latest[zid][1], names[zid])
         self.assertEqual(store.zone_offset_at("No/Such_Zone", 20000101), 0)
         self.assertEqual(store.zone_offset_at("", 20000101), 0)
         self.assertEqual(store.summer_offset_at("", 20000101, 120000), 0)

@@ -13,6 +13,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "refdata"))
+import seedtsv  # noqa: E402
+
 COLUMNS = ["D_0", "D_30", "D_45", "D_60", "D_90", "D_120", "D_135", "D_150", "D_180"]
 MAJOR = {"D_0", "D_60", "D_90", "D_120", "D_180"}
 
@@ -72,15 +75,14 @@ def main():
     for menu in sorted((repo / "resources").glob("menu-*.TXT")):
         code = menu.stem.split("-", 1)[1]
         names = token_names(menu)
-        orbis = ["OrbisName\tSystemOrbis"]
-        orbdef = ["OrbisName\tOrbisPlanetOrCusp\t" + "\t".join(COLUMNS)]
+        orbis, orbdef = [], []
         for token, level in LEVELS.items():
-            orbis.append(f"{names[token]}\t1")
+            orbis.append((names[token], True))
             for point, row in enumerate(SYNASTRY, start=1):
-                orbdef.append(f"{names[token]}\t{point}\t" +
-                              "\t".join(str(v) for v in scaled(row, level)))
-        (seed / f"ORBIS{code}.tsv").write_text("\n".join(orbis) + "\n", encoding="utf-8")
-        (seed / f"ORBDEF{code}.tsv").write_text("\n".join(orbdef) + "\n", encoding="utf-8")
+                orbdef.append((names[token], point, *scaled(row, level)))
+        seedtsv.write_table(seed / f"ORBIS{code}.tsv", ["OrbisName", "SystemOrbis"], orbis)
+        seedtsv.write_table(seed / f"ORBDEF{code}.tsv",
+                            ["OrbisName", "OrbisPlanetOrCusp", *COLUMNS], orbdef)
         print(f"wrote ORBIS{code}.tsv and ORBDEF{code}.tsv")
 
 
