@@ -40,6 +40,19 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::optional<int> ParseInteger(std::string_view text) {
     text = TrimBlanks(text);
     bool negative = false;
@@ -117,14 +130,9 @@ IniDocument IniDocument::Load(const fs::path& file) {
 }
 
 IniDocument IniDocument::Parse(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     IniDocument doc;
     std::vector<Line>* target = &doc.preamble_;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    for (const std::string_view raw : SplitLines(text)) {
         const std::string_view line = TrimBlanks(raw);
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');

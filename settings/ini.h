@@ -85,6 +85,10 @@ std::string ReadTextFile(const std::filesystem::path& file);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 std::string UpperAscii(std::string_view s);
 std::string_view TrimBlanks(std::string_view s);
+// The lines of a text file's contents: a leading UTF-8 byte-order mark is
+// dropped, lines end at '\n' and lose a trailing '\r'. The views point into
+// `text`; element i is line i + 1.
+std::vector<std::string_view> SplitLines(std::string_view text);
 // Strict integer conversion as the INI reader does it (see ReadInteger).
 std::optional<int> ParseInteger(std::string_view text);
 // The first `count` characters of UTF-8 text (whole code points).

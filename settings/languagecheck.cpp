@@ -22,12 +22,8 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 template <class Fn>
 void ForEachDataLine(std::string_view text, Fn fn) {
     int number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    for (const std::string_view line : SplitLines(text)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (TrimBlanks(line).empty() || TrimBlanks(line).front() == '#') continue;
         fn(number, line);
     }

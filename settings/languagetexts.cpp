@@ -15,13 +15,8 @@ std::string_view StripQuotes(std::string_view v) {
 } // namespace
 
 std::unordered_map<std::string, std::string> ReadKeyList(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::unordered_map<std::string, std::string> keys;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const std::string_view line : SplitLines(text)) {
         if (line.empty() || line.front() == '[') continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;

@@ -8,6 +8,20 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
+TEST(SplitLines, DropsTheByteOrderMarkAndCarriageReturns) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(SplitLines("\xEF\xBB\xBF"
+                         "a=1\r\nb=2\n\nc"),
+              (V{"a=1", "b=2", "", "c"}));
+    EXPECT_EQ(SplitLines("x\r\n"), (V{"x"}));
+    EXPECT_EQ(SplitLines(""), V{});
+    // Only a mark at the very start is dropped.
+    EXPECT_EQ(SplitLines("a\n\xEF\xBB\xBF"
+                         "b"),
+              (V{"a", "\xEF\xBB\xBF"
+                      "b"}));
+}
+
 TEST(IniDocument, LooksUpSectionsAndKeysWithoutRegardToCase) {
     const IniDocument doc = IniDocument::Parse("\xEF\xBB\xBF; comment\r\n"
                                                "[System]\r\n"
