@@ -136,7 +136,10 @@ IniDocument IniDocument::Load(const fs::path& file) {
 bool IniDocument::LooksLikeIni(std::string_view text) {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') return false;
+        // Tab, line ends, form feed and the old end-of-file mark Ctrl-Z occur
+        // in hand-edited text files.
+        if (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\x1a')
+            return false;
     }
     bool content = false;
     for (const std::string_view raw : SplitLines(text)) {
@@ -269,9 +272,12 @@ bool IniDocument::Save(const fs::path& file) const {
     const bool exists = fs::exists(status);
     if (exists) {
         if (fs::is_directory(status)) fail("it is a folder", FileProblem::Unreadable);
+        const std::string old = ReadTextFile(file);
+        if (old == text) return false;
+        // Whatever the file holds instead is the user's; it is not replaced.
+        if (!LooksLikeIni(old)) fail("it is not a settings file", FileProblem::NotIni);
         if ((status.permissions() & kAnyWrite) == fs::perms::none)
             fail("the file is write-protected", FileProblem::ReadOnly);
-        if (ReadTextFile(file) == text) return false;
     }
     const fs::path dir = file.parent_path();
     if (!dir.empty() && !fs::exists(dir, ec)) {

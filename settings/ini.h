@@ -51,15 +51,17 @@ public:
     // and written back as they were.
     static IniDocument Parse(std::string_view text);
     // False for data that is no INI text: control characters other than tab,
-    // line ends and form feed, or lines of which none is a section or key line.
+    // line ends, form feed and Ctrl-Z, or lines of which none is a section or
+    // key line.
     static bool LooksLikeIni(std::string_view text);
 
     // Writes the document when its text differs from the file's: to a
     // temporary file beside `file` (IniTempPath) with the file's permissions,
     // flushed to disk and renamed over `file`, so a crash or a full disk
     // leaves either the old or the new file. An unchanged file is not touched
-    // (returns false); a write-protected one is not written. Throws
-    // SettingsError (ReadOnly, Unreadable, WriteFailed).
+    // (returns false); a write-protected file, or one that holds no INI text,
+    // is not written. Throws SettingsError (ReadOnly, NotIni, Unreadable,
+    // WriteFailed).
     bool Save(const std::filesystem::path& file) const;
     std::string Text() const;
 

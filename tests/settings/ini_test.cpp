@@ -191,6 +191,8 @@ TEST(IniDocument, SavingKeepsThePermissionsAndNeverWritesAProtectedFile) {
     }
     EXPECT_EQ(ReadFile(file), "[System]\nSaveOnExit=0\n");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+    // Nothing to write: no complaint about the protection.
+    EXPECT_FALSE(IniDocument::Load(file).Save(file));
     fs::permissions(file, fs::perms::owner_all);
 }
 
@@ -205,6 +207,7 @@ TEST(IniDocument, AFileThatIsNoIniIsReportedAndNotOverwritten) {
         {"text without a section or key", "Dear diary,\ntoday I set up my charts.\n", false},
         {"empty", "", true},
         {"comments only", "; nothing yet\n\n", true},
+        {"Ctrl-Z at the end", "[System]\r\nSaveOnExit=1\r\n\x1a", true},
         {"Latin-1 value",
          "[Startup]\nPlace=Danmark|K\xF8"
          "benhavn\n",
@@ -227,6 +230,9 @@ TEST(IniDocument, AFileThatIsNoIniIsReportedAndNotOverwritten) {
             EXPECT_EQ(e.Problem(), FileProblem::NotIni) << c.name;
             EXPECT_NE(std::string(e.what()).find("ZYN.INI"), std::string::npos) << c.name;
         }
+        IniDocument doc;
+        doc.WriteBool("System", "SaveOnExit", true);
+        EXPECT_THROW(doc.Save(file), SettingsError) << c.name;
         EXPECT_EQ(ReadFile(file), c.text) << c.name;
     }
 }
