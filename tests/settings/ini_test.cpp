@@ -128,8 +128,9 @@ TEST(IniDocument, WritingKeepsTheUsersLayout) {
         {"CRLF line ends", "[System]\r\nSaveOnExit=0\r\n\r\n",
          "[System]\r\nSaveOnExit=1\r\nHouseSystem=2\r\n\r\n"},
         {"comments and unknown keys",
-         "; mine\n[System]\n# note\nSaveOnExit=0\nOwn=x\n[Mine]\na=b\n",
-         "; mine\n[System]\n# note\nSaveOnExit=1\nOwn=x\nHouseSystem=2\n[Mine]\na=b\n"},
+         "; mine\n[System] ; the program's\n# note\nSaveOnExit=0\nOwn=x\n[Mine]\na=b\n",
+         "; mine\n[System] ; the program's\n# "
+         "note\nSaveOnExit=1\nOwn=x\nHouseSystem=2\n[Mine]\na=b\n"},
         {"blanks around = and the value", "[System]\n  SaveOnExit =  0 \t\nHouseSystem = \n",
          "[System]\n  SaveOnExit =  1 \t\nHouseSystem = 2\n"},
         {"byte-order mark, last line without end", "\xEF\xBB\xBF[ System ]\r\nSaveOnExit=0",
