@@ -196,16 +196,6 @@ std::optional<std::string> TDataCollection::HelpText(std::int64_t recordNumber) 
     }
 }
 
-bool TDataCollection::SupplyTokens(std::stringstream& stream) {
-    stream.str({});
-    stream.clear();
-    const std::optional<std::string> text = HelpText(kTokenHelpRecord);
-    if (!text) return false;
-    stream << *text;
-    stream.seekg(0);
-    return true;
-}
-
 std::string TDataCollection::NextStateId() {
     return std::to_string(
         NextRegionNumber(db_, sql::HighestStateId(Table(TTableId::States).TableName())));

@@ -112,9 +112,6 @@ public:
     // record for point 1; then that record and the following ones of the set.
     TOrbSet LoadOrbSet(std::string_view orbSetName);
 
-    // Token supply: the stream is cleared; when "HELP" holds record 11000 its
-    // text is written and the stream rewound. True when the record was found.
-    bool SupplyTokens(std::stringstream& stream);
     // The text of a "HELP" record of the bound language; nothing when missing.
     std::optional<std::string> HelpText(std::int64_t recordNumber);
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
+#include <process.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -126,46 +126,103 @@ std::string ReadTextFile(const fs::path& file) {
 IniDocument IniDocument::Load(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
-    return Parse(ReadTextFile(file));
+    const std::string text = ReadTextFile(file);
+    if (!LooksLikeIni(text))
+        throw SettingsError("The file \"" + file.string() + "\" is not a settings file",
+                            FileProblem::NotIni);
+    return Parse(text);
+}
+
+bool IniDocument::LooksLikeIni(std::string_view text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        // Tab, line ends, form feed and the old end-of-file mark Ctrl-Z occur
+        // in hand-edited text files.
+        if (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\x1a')
+            return false;
+    }
+    bool content = false;
+    for (const std::string_view raw : SplitLines(text)) {
+        const std::string_view line = TrimBlanks(raw);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[' || line.find('=') != std::string_view::npos) return true;
+        content = true;
+    }
+    return !content; // an empty file or one of comments only is a valid INI
 }
 
 IniDocument IniDocument::Parse(std::string_view text) {
     IniDocument doc;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.byteOrderMark_ = true;
+        text.remove_prefix(3);
+    }
+    if (const std::size_t nl = text.find('\n');
+        nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r')
+        doc.eol_ = "\r\n";
     std::vector<Line>* target = &doc.preamble_;
-    for (const std::string_view raw : SplitLines(text)) {
-        const std::string_view line = TrimBlanks(raw);
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        Line l;
+        l.raw = std::string(text.substr(0, nl));
+        if (nl == std::string_view::npos) {
+            text = {};
+        } else {
+            text.remove_prefix(nl + 1);
+            l.eol = "\n";
+            if (!l.raw.empty() && l.raw.back() == '\r') {
+                l.raw.pop_back();
+                l.eol = "\r\n";
+            }
+        }
+        const std::string_view line = TrimBlanks(l.raw);
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
-            doc.sections_.push_back(
-                {std::string(TrimBlanks(line.substr(
-                     1, close == std::string_view::npos ? std::string_view::npos : close - 1))),
-                 {}});
+            Section s;
+            s.name = std::string(TrimBlanks(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            s.header = std::move(l);
+            doc.sections_.push_back(std::move(s));
             target = &doc.sections_.back().lines;
             continue;
         }
         const std::size_t eq = line.find('=');
-        if (line.empty() || line.front() == ';' || line.front() == '#' ||
-            eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) {
-            target->push_back({{}, {}, std::string(raw)});
-            continue;
+        if (!line.empty() && line.front() != ';' && line.front() != '#' &&
+            eq != std::string_view::npos && !TrimBlanks(line.substr(0, eq)).empty()) {
+            l.key = std::string(TrimBlanks(line.substr(0, eq)));
+            const std::size_t rawEq = l.raw.find('=');
+            const std::string_view after = std::string_view(l.raw).substr(rawEq + 1);
+            const std::string_view value = TrimBlanks(after);
+            l.value = std::string(value);
+            // An empty value is written where the line's blanks end.
+            l.valueBegin = value.empty() ? l.raw.size()
+                                         : static_cast<std::size_t>(value.data() - l.raw.data());
+            l.valueEnd = l.valueBegin + value.size();
         }
-        target->push_back({std::string(TrimBlanks(line.substr(0, eq))),
-                           std::string(TrimBlanks(line.substr(eq + 1))),
-                           {}});
+        target->push_back(std::move(l));
     }
     return doc;
 }
 
+IniDocument::Line IniDocument::NewLine(std::string raw) const {
+    Line l;
+    l.raw = std::move(raw);
+    l.eol = eol_;
+    return l;
+}
+
 std::string IniDocument::Text() const {
-    std::string out;
-    auto put = [&out](const Line& l) {
-        out += l.key.empty() ? l.raw : l.key + "=" + l.value;
-        out += '\n';
-    };
-    for (const Line& l : preamble_) put(l);
+    std::vector<const Line*> lines;
+    for (const Line& l : preamble_) lines.push_back(&l);
     for (const Section& s : sections_) {
-        out += "[" + s.name + "]\n";
-        for (const Line& l : s.lines) put(l);
+        lines.push_back(&s.header);
+        for (const Line& l : s.lines) lines.push_back(&l);
+    }
+    std::string out = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i]->raw;
+        // A last line without a line end gets one when lines were added after it.
+        out += lines[i]->eol.empty() && i + 1 < lines.size() ? eol_ : lines[i]->eol;
     }
     return out;
 }
@@ -186,41 +243,92 @@ bool FlushToDisk(const fs::path& file) {
 #endif
 }
 
+constexpr fs::perms kAnyWrite =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+bool IsDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
-void IniDocument::Save(const fs::path& file) const {
-    const auto fail = [&file](const std::string& why) {
-        throw SettingsError("Cannot save the file \"" + file.string() + "\": " + why);
+fs::path IniTempPath(const fs::path& file) {
+#if defined(_WIN32)
+    const long pid = static_cast<long>(::_getpid());
+#else
+    const long pid = static_cast<long>(::getpid());
+#endif
+    return file.string() + ".tmp" + std::to_string(pid % 1000000);
+}
+
+bool IniDocument::Save(const fs::path& file) const {
+    const auto fail = [&file](const std::string& why, FileProblem problem) {
+        throw SettingsError("Cannot save the file \"" + file.string() + "\": " + why, problem);
     };
+    const std::string text = Text();
     std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    const bool exists = fs::exists(status);
+    if (exists) {
+        if (fs::is_directory(status)) fail("it is a folder", FileProblem::Unreadable);
+        const std::string old = ReadTextFile(file);
+        if (old == text) return false;
+        // Whatever the file holds instead is the user's; it is not replaced.
+        if (!LooksLikeIni(old)) fail("it is not a settings file", FileProblem::NotIni);
+        if ((status.permissions() & kAnyWrite) == fs::perms::none)
+            fail("the file is write-protected", FileProblem::ReadOnly);
+    }
     const fs::path dir = file.parent_path();
     if (!dir.empty() && !fs::exists(dir, ec)) {
         fs::create_directories(dir, ec);
-        if (ec) fail(ec.message());
+        if (ec) fail(ec.message(), FileProblem::WriteFailed);
     }
-    std::random_device rd;
-    const fs::path temp = file.string() + ".tmp" + std::to_string(rd() % 1000000);
+    const fs::path temp = IniTempPath(file);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) fail(std::strerror(errno));
-        const std::string text = Text();
+        if (!out) fail(std::strerror(errno), FileProblem::WriteFailed);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
             fs::remove(temp, ec);
-            fail("writing failed (disk full?)");
+            fail("writing failed (disk full?)", FileProblem::WriteFailed);
         }
     }
+    // The new file keeps the old one's permissions.
+    if (exists) fs::permissions(temp, status.permissions(), ec);
     if (!FlushToDisk(temp)) {
         fs::remove(temp, ec);
-        fail("flushing to disk failed");
+        fail("flushing to disk failed", FileProblem::WriteFailed);
     }
     fs::rename(temp, file, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        fail(ec.message());
+        fail(ec.message(), FileProblem::WriteFailed);
     }
+    return true;
+}
+
+int RemoveStaleIniTempFiles(const fs::path& dir, std::chrono::seconds minAge) {
+    int removed = 0;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t tmp = UpperAscii(name).rfind(".TMP");
+        if (tmp == std::string::npos || tmp < 4 ||
+            !IsDigits(std::string_view(name).substr(tmp + 4)))
+            continue;
+        const std::string ext = UpperAscii(name.substr(tmp - 4, 4));
+        if (ext != ".INI" && ext != ".STD") continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const auto written = it->last_write_time(fileEc);
+        if (fileEc || now - written < minAge) continue;
+        if (fs::remove(it->path(), fileEc)) ++removed;
+    }
+    return removed;
 }
 
 const IniDocument::Line* IniDocument::Find(std::string_view section, std::string_view key) const {
@@ -287,19 +395,25 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     std::string value(rawValue);
     std::replace_if(
         value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    value = std::string(TrimBlanks(value));
     for (Section& s : sections_) {
         if (!EqualsIgnoringCase(s.name, section)) continue;
         for (Line& l : s.lines) {
-            if (!l.key.empty() && EqualsIgnoringCase(l.key, key)) {
-                l.value = std::string(TrimBlanks(value));
-                return;
-            }
+            if (l.key.empty() || !EqualsIgnoringCase(l.key, key)) continue;
+            if (l.value == value) return;
+            l.raw.replace(l.valueBegin, l.valueEnd - l.valueBegin, value);
+            l.valueEnd = l.valueBegin + value.size();
+            l.value = std::move(value);
+            return;
         }
     }
     auto it = std::find_if(sections_.begin(), sections_.end(),
                            [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
     if (it == sections_.end()) {
-        sections_.push_back({std::string(section), {}});
+        Section added;
+        added.name = std::string(section);
+        added.header = NewLine("[" + added.name + "]");
+        sections_.push_back(std::move(added));
         it = std::prev(sections_.end());
     }
     // New keys go after the section's last key, before trailing blank lines.
@@ -307,7 +421,15 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     while (pos != it->lines.begin() && std::prev(pos)->key.empty() &&
            TrimBlanks(std::prev(pos)->raw).empty())
         --pos;
-    it->lines.insert(pos, Line{std::string(key), std::string(TrimBlanks(value)), {}});
+    Line l = NewLine(std::string(key) + "=" + value);
+    l.key = std::string(key);
+    l.valueBegin = key.size() + 1;
+    l.valueEnd = l.raw.size();
+    l.value = std::move(value);
+    // A last line without a line end now has lines after it.
+    if (pos == it->lines.end() && pos != it->lines.begin() && std::prev(pos)->eol.empty())
+        std::prev(pos)->eol = eol_;
+    it->lines.insert(pos, std::move(l));
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, int value) {

@@ -2,7 +2,6 @@
 
 #include "calc/resources.h"
 #include "settings/ini.h"
-#include "settings/zynsetup.h"
 
 #include <array>
 #include <cmath>
@@ -123,10 +122,6 @@ std::optional<std::string> TLanguage::ReadTokenSource(std::string& sourceName) c
         sourceName = "language " + country_ + ", help record 11000";
         return helpTable_(country_).value_or(std::string{});
     }
-    if (onGetTokens_) {
-        sourceName = "language " + country_ + ", token supply";
-        return onGetTokens_(country_);
-    }
     sourceName = (programDir_ / ("menu-" + country_ + ".TXT")).string();
     return ReadTokenFile(programDir_, country_);
 }
@@ -140,7 +135,14 @@ TokenTable TLanguage::Load() const {
 
 void TLanguage::LoadTokens() {
     table_ = Load();
-    if (settings_) settings_->SetOrbSetNames(*this);
+    if (onTokensLoaded_) onTokensLoaded_();
+}
+
+std::array<std::string, 4> TLanguage::OrbLevelNames() const {
+    std::array<std::string, 4> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = Token(tok::kOrbLevels + static_cast<int>(i));
+    return names;
 }
 
 void TLanguage::ReadScreenSection() {

@@ -5,6 +5,7 @@
 
 #include "calc/reftypes.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace zyn {
-
-class TZynSetup;
 
 inline constexpr int kMaxToken = 1600;
 
@@ -75,8 +74,6 @@ public:
     // Supplies record 11000 of a language's help table: its text, or nothing
     // when the record is absent. May throw; the error reaches the caller.
     using HelpTableSource = std::function<std::optional<std::string>(std::string_view code)>;
-    // Supplies the token lines of a language when no help table is set.
-    using GetTokensEvent = std::function<std::string(std::string_view code)>;
 
     // `programDir` holds "ZYN.STD" and the token files "menu-CC.TXT".
     explicit TLanguage(std::filesystem::path programDir = {});
@@ -91,19 +88,21 @@ public:
     // throw, leaving the component inactive); false just deactivates.
     void SetActive(bool active);
 
+    // Without a help table the tokens come from "menu-CC.TXT".
     void SetHelpTable(HelpTableSource source) { helpTable_ = std::move(source); }
-    void SetOnGetTokens(GetTokensEvent event) { onGetTokens_ = std::move(event); }
     // Raised after a successful load caused by SetActive or SetCountry.
     void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
-    // The settings object that takes the orb-level names after every load.
-    void SetSettings(TZynSetup* settings) { settings_ = settings; }
-    bool testMode = false; // kept, no effect
+    // Raised after every token load, also one by LoadTokens; the owner passes
+    // what depends on the tokens on (such as the orb level names) from here.
+    void SetOnTokensLoaded(std::function<void()> handler) { onTokensLoaded_ = std::move(handler); }
 
     // Loads the tokens of the current country now (as activation does).
     void LoadTokens();
     // The text of token n; empty when n has none or lies outside 0..1600.
     const std::string& Token(int n) const { return table_.Get(n); }
     const TokenTable& Tokens() const { return table_; }
+    // The names of the four orb levels: tokens 1014 .. 1017.
+    std::array<std::string, 4> OrbLevelNames() const;
 
     // ---- Names (point i 0..11, sign i 0..11, aspect kind 0..12, house system 0..2)
     std::string PointName(int i) const;
@@ -156,9 +155,8 @@ private:
     TokenTable table_;
     ScreenFont screen_;
     HelpTableSource helpTable_;
-    GetTokensEvent onGetTokens_;
     std::function<void()> onChange_;
-    TZynSetup* settings_ = nullptr;
+    std::function<void()> onTokensLoaded_;
 };
 
 // The token file "menu-" + code + ".TXT" of `programDir` (name matched

@@ -1,9 +1,9 @@
 #include "settings/zynsetup.h"
 
 #include "calc/resources.h"
-#include "settings/language.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zyn {
 namespace fs = std::filesystem;
@@ -88,19 +88,14 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     return parts;
 }
 
-FontSetting DefaultFont(bool doubleByte, int size, int style) {
+FontSetting DefaultFont(bool doubleByte, const FontDefault& d) {
     FontSetting f;
+    if (!d.set && !doubleByte) return f;
     f.name = doubleByte ? std::string(kJapaneseFace) : "Arial";
-    f.size = size;
-    f.style = style;
+    f.size = d.size;
+    f.style = d.style;
     f.set = true;
     return f;
-}
-
-FontSetting ReadFont(const IniDocument& doc, std::string_view section, std::string_view key,
-                     const FontSetting& def) {
-    const auto text = doc.Get(section, key);
-    return text ? ParseFontText(*text) : def;
 }
 
 } // namespace
@@ -176,10 +171,257 @@ Placement DefaultPlacement(PlacementKey k) { return kPlacements[static_cast<std:
 
 std::string_view PrintGroupFileName(PrintGroup g) { return Group(g).file; }
 
+std::span<const SettingRow> TZynSetup::Declared() {
+    using K = SettingKind;
+    using S = SavedBy;
+    using F = SettingField;
+    using Setup = TZynSetup;
+    using namespace ini;
+    static const std::vector<SettingRow> rows = [] {
+        std::vector<SettingRow> r{
+            // [System], in the order of a full save.
+            {kSystem, "SaveOnExit", K::Bool, S::EveryExit, false,
+             [](Setup& s) -> F { return &s.saveOnExit; }},
+            {kSystem, "HereAndNow", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.hereAndNow; }},
+            {kSystem, "HouseSystem", K::Integer, S::FullSave, 0,
+             [](Setup& s) -> F { return &s.houseSystem; }},
+            {kSystem, "USDateFormat", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.usDateFormat; }},
+            {kSystem, "HideAspects", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.hideAspects; }},
+            {kSystem, "ChkZoneTime", K::Bool, S::FullSave, true,
+             [](Setup& s) -> F { return &s.chkZoneTime; }},
+            {kSystem, "ChkSummerTime", K::Bool, S::FullSave, true,
+             [](Setup& s) -> F { return &s.chkSummerTime; }},
+            {kSystem, "ChkStrong", K::Bool, S::FullSave, true,
+             [](Setup& s) -> F { return &s.chkStrong; }},
+            {kSystem, "ChkMedium", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.chkMedium; }},
+            {kSystem, "ChkWeak", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.chkWeak; }},
+            {kSystem, "ChkSynastry", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.chkSynastry; }},
+            {kSystem, "OrbisName", K::Text, S::FullSave, std::string_view{},
+             [](Setup& s) -> F { return &s.orbisName_; }},
+            {kSystem, "GraphColor", K::Colour, S::FullSave, 255,
+             [](Setup& s) -> F { return &s.graphColor; }},
+
+            {kStartup, "Place", K::Text, S::FullSave, std::string_view{},
+             [](Setup& s) -> F { return &s.place_; }},
+
+            {kAnalyse, "FromYear", K::Integer, S::FullSave, 2020,
+             [](Setup& s) -> F { return &s.fromYear; }},
+            {kAnalyse, "ToYear", K::Integer, S::FullSave, 2023,
+             [](Setup& s) -> F { return &s.toYear; }},
+            {kAnalyse, "UseTransitPlanets", K::Flags, S::FullSave, std::string_view("11111"),
+             [](Setup& s) -> F { return &s.useTransitPlanets; }},
+            {kAnalyse, "UseTransitTrends", K::Flags, S::FullSave, std::string_view("1111"),
+             [](Setup& s) -> F { return &s.useTransitTrends; }},
+            {kAnalyse, "UseTransitAspects", K::Flags, S::FullSave, std::string_view("100011001"),
+             [](Setup& s) -> F { return &s.useTransitAspects; }},
+
+            {kInterpretationPrn, "GeneralBackground", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.generalBackground; }},
+            {kInterpretationPrn, "LoveAndSex", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.loveAndSex; }},
+            {kInterpretationPrn, "SoulMate", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.soulMate; }},
+            {kInterpretationPrn, "OtherIssues", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.otherIssues; }},
+            {kInterpretationPrn, "ITwinWheel", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.twinWheel; }},
+            {kInterpretationPrn, "IDoubleWheel", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.doubleWheel; }},
+            {kInterpretationPrn, "IDegreeDial", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.degreeDial; }},
+            {kInterpretationPrn, "IRelationshipA", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.relationshipA; }},
+            {kInterpretationPrn, "ISymbolExplanation", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.symbolExplanation; }},
+            {kInterpretationPrn, "ICompElementMode", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.compElementMode; }},
+            {kInterpretationPrn, "IIllustrations", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.illustrations; }},
+            {kInterpretationPrn, "IComplete", K::Bool, S::InterpretationPrint, true,
+             [](Setup& s) -> F { return &s.interpretationPrn.complete; }},
+            {kInterpretationPrn, "IAbridge", K::Bool, S::InterpretationPrint, false,
+             [](Setup& s) -> F { return &s.interpretationPrn.abridge; }},
+
+            {kPrintOptions, "BW", K::Bool, S::PrintGroups, false,
+             [](Setup& s) -> F { return &s.printBW; }},
+            {kPrintOptions, "GPHBW", K::Bool, S::PrintGroups, false,
+             [](Setup& s) -> F { return &s.printGraphBW; }},
+        };
+        // The placements, one row per key of their own table.
+        static constexpr auto placementField = []<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<SettingField (*)(Setup&), sizeof...(I)>{
+                [](Setup& s) -> F { return &s.placements[I]; }...};
+        }
+        (std::make_index_sequence<kPlacementCount>{});
+        for (std::size_t i = 0; i < kPlacements.size(); ++i)
+            r.push_back({kPrintOptions, kPlacements[i].key, K::Placement, S::PrintGroups,
+                         kPlacements[i].def, placementField[i]});
+
+        const std::vector<SettingRow> rest{
+            {kPrintLayout, "Columns", K::Integer, S::FullSaveAndLayout, 2,
+             [](Setup& s) -> F { return &s.printLayout.columns; }},
+            {kPrintLayout, "HeaderMargin", K::Integer, S::FullSaveAndLayout, 0,
+             [](Setup& s) -> F { return &s.printLayout.headerMargin; }},
+            {kPrintLayout, "TopMargin", K::Integer, S::FullSaveAndLayout, 10,
+             [](Setup& s) -> F { return &s.printLayout.topMargin; }},
+            {kPrintLayout, "LeftMargin", K::Integer, S::FullSaveAndLayout, 10,
+             [](Setup& s) -> F { return &s.printLayout.leftMargin; }},
+            {kPrintLayout, "RgtMargin", K::Integer, S::FullSaveAndLayout, 10,
+             [](Setup& s) -> F { return &s.printLayout.rgtMargin; }},
+            {kPrintLayout, "BottomMargin", K::Integer, S::FullSaveAndLayout, 10,
+             [](Setup& s) -> F { return &s.printLayout.bottomMargin; }},
+            {kPrintLayout, "FooterMargin", K::Integer, S::FullSaveAndLayout, 10,
+             [](Setup& s) -> F { return &s.printLayout.footerMargin; }},
+            {kPrintLayout, "LineSpace", K::Integer, S::FullSaveAndLayout, 110,
+             [](Setup& s) -> F { return &s.printLayout.lineSpace; }},
+            {kPrintLayout, "ColumnSpace", K::Integer, S::FullSaveAndLayout, 110,
+             [](Setup& s) -> F { return &s.printLayout.columnSpace; }},
+            {kPrintLayout, "TitleFont", K::Font, S::FullSaveAndLayout, FontDefault{18, 0},
+             [](Setup& s) -> F { return &s.printLayout.titleFont; }},
+            {kPrintLayout, "BodyFont", K::Font, S::FullSaveAndLayout, FontDefault{9, 0},
+             [](Setup& s) -> F { return &s.printLayout.bodyFont; }},
+            {kPrintLayout, "SubTitleFont", K::Font, S::FullSaveAndLayout, FontDefault{12, 0},
+             [](Setup& s) -> F { return &s.printLayout.subTitleFont; }},
+            {kPrintLayout, "HeaderFont", K::Font, S::FullSaveAndLayout,
+             FontDefault{9, FontSetting::Italic},
+             [](Setup& s) -> F { return &s.printLayout.headerFont; }},
+
+            {kWheelDrawing, "BackgroundColor", K::Colour, S::FullSave, kColorNone,
+             [](Setup& s) -> F { return &s.wheelBackgroundColor; }},
+            {kWheelDrawing, "PictureFile", K::Text, S::FullSave, std::string_view{},
+             [](Setup& s) -> F { return &s.pictureFile_; }},
+            {kWheelDrawing, "BW", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.wheelBW; }},
+            {kWheelDrawing, "GPHBW", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.wheelGraphBW; }},
+            {kWheelDrawing, "UseMemory", K::Bool, S::FullSave, false,
+             [](Setup& s) -> F { return &s.useMemory; }},
+
+            {kInterpretation, "BackgroundColor", K::Colour, S::FullSave, kColorWindow,
+             [](Setup& s) -> F { return &s.interpretationBackground; }},
+            {kInterpretation, "Font", K::Font, S::FullSave, FontDefault{9, 0, false},
+             [](Setup& s) -> F { return &s.interpretationFont; }},
+
+            {kDebug, "Database", K::Bool, S::Never, false,
+             [](Setup& s) -> F { return &s.debugDatabase; }},
+            {kDebug, "ExcludeBody", K::Bool, S::Never, false,
+             [](Setup& s) -> F { return &s.excludeBody; }},
+            {kDebug, "TagLanguage", K::Bool, S::Never, false,
+             [](Setup& s) -> F { return &s.tagLanguage; }},
+            {kDebug, "DebugHelp", K::Bool, S::Never, false,
+             [](Setup& s) -> F { return &s.debugHelp; }},
+
+            {kGoodies, "PrintPlanetPos", K::Bool, S::Never, false,
+             [](Setup& s) -> F { return &s.printPlanetPos; }},
+            {kGoodies, "TitleBoxColor", K::Colour, S::Never, RgbColor(224, 224, 224),
+             [](Setup& s) -> F { return &s.titleBoxColor; }},
+            {kGoodies, "PageLineColor", K::Colour, S::Never, 0,
+             [](Setup& s) -> F { return &s.pageLineColor; }},
+
+            {kLanguages, "Selected", K::Selection, S::FullSave, 1,
+             [](Setup& s) -> F { return &s.selected_; }},
+        };
+        r.insert(r.end(), rest.begin(), rest.end());
+        return r;
+    }();
+    return rows;
+}
+
 TZynSetup::TZynSetup(SettingsPaths paths)
     : paths_(std::move(paths)) {
-    for (int i = 0; i < kPlacementCount; ++i)
-        placements[static_cast<std::size_t>(i)] = kPlacements[static_cast<std::size_t>(i)].def;
+    ResetToDefaults();
+}
+
+void TZynSetup::ResetToDefaults() {
+    const IniDocument empty;
+    for (const SettingRow& row : Declared()) ReadRow(empty, row);
+}
+
+void TZynSetup::ReadRow(const IniDocument& doc, const SettingRow& row) {
+    const SettingField field = row.field(*this);
+    const auto text = doc.Get(row.section, row.key);
+    switch (row.kind) {
+    case SettingKind::Bool:
+        *std::get<bool*>(field) = doc.ReadBool(row.section, row.key, std::get<bool>(row.def));
+        break;
+    case SettingKind::Integer:
+    case SettingKind::Colour:
+        *std::get<int*>(field) = doc.ReadInteger(row.section, row.key, std::get<int>(row.def));
+        break;
+    case SettingKind::Selection:
+        SetSelected(doc.ReadInteger(row.section, row.key, std::get<int>(row.def)));
+        break;
+    case SettingKind::Text:
+        *std::get<std::string*>(field) =
+            text.value_or(std::string(std::get<std::string_view>(row.def)));
+        break;
+    case SettingKind::Flags:
+        *std::get<std::string*>(field) =
+            CompleteFlags(text.value_or(""), std::get<std::string_view>(row.def));
+        break;
+    case SettingKind::Font:
+        *std::get<FontSetting*>(field) =
+            text ? ParseFontText(*text)
+                 : DefaultFont(doubleByteSystem, std::get<FontDefault>(row.def));
+        break;
+    case SettingKind::Placement:
+        *std::get<Placement*>(field) =
+            ParsePlacement(text.value_or(""), std::get<Placement>(row.def));
+        break;
+    }
+}
+
+void TZynSetup::WriteRow(IniDocument& doc, const SettingRow& row) const {
+    // Writing only reads the member; the table's accessors take a mutable object.
+    const SettingField field = row.field(const_cast<TZynSetup&>(*this));
+    std::string text;
+    std::visit(
+        [&](auto* value) {
+            using T = std::remove_pointer_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>)
+                text = *value ? "1" : "0";
+            else if constexpr (std::is_same_v<T, int>)
+                // A full save keeps the user's own house system while another
+                // is forced for the current charts.
+                text = std::to_string(value == &houseSystem && houseOverride_ ? userHouseSystem_
+                                                                              : *value);
+            else if constexpr (std::is_same_v<T, std::string>)
+                text = *value;
+            else if constexpr (std::is_same_v<T, FontSetting>)
+                text = FontText(*value);
+            else
+                text = PlacementText(*value);
+        },
+        field);
+    doc.WriteString(row.section, row.key, text);
+}
+
+SaveStatus TZynSetup::Report(const fs::path& file, const SettingsError& e) const {
+    SaveStatus status;
+    status.problem = e.Problem();
+    status.message = e.what();
+    status.repeated = !reported_.insert({file.string(), e.Problem()}).second;
+    return status;
+}
+
+template <class Wanted>
+SaveStatus TZynSetup::SaveRows(const fs::path& file, Wanted wanted) const {
+    try {
+        IniDocument doc = IniDocument::Load(file);
+        for (const SettingRow& row : Declared())
+            if (wanted(row)) WriteRow(doc, row);
+        SaveStatus status;
+        status.written = doc.Save(file);
+        return status;
+    } catch (const SettingsError& e) {
+        return Report(file, e);
+    }
 }
 
 fs::path TZynSetup::UserIniPath() const {
@@ -192,176 +434,41 @@ fs::path TZynSetup::StandardPath() const {
 }
 
 void TZynSetup::LoadSettings(const fs::path& file) {
-    using namespace ini;
-    const IniDocument doc = IniDocument::Load(file);
-    const bool db = doubleByteSystem;
-
-    saveOnExit = doc.ReadBool(kSystem, "SaveOnExit", false);
-    hereAndNow = doc.ReadBool(kSystem, "HereAndNow", false);
-    usDateFormat = doc.ReadBool(kSystem, "USDateFormat", false);
-    hideAspects = doc.ReadBool(kSystem, "HideAspects", false);
-    chkZoneTime = doc.ReadBool(kSystem, "ChkZoneTime", true);
-    chkSummerTime = doc.ReadBool(kSystem, "ChkSummerTime", true);
-    chkStrong = doc.ReadBool(kSystem, "ChkStrong", true);
-    chkMedium = doc.ReadBool(kSystem, "ChkMedium", false);
-    chkWeak = doc.ReadBool(kSystem, "ChkWeak", false);
-    chkSynastry = doc.ReadBool(kSystem, "ChkSynastry", false);
-    houseSystem = doc.ReadInteger(kSystem, "HouseSystem", 0);
-    orbisName_ = doc.ReadString(kSystem, "OrbisName", "");
-    if (orbisName_.empty()) orbisName_ = orbLevelNames_[1];
-    graphColor = doc.ReadInteger(kSystem, "GraphColor", 255);
-
-    place_ = doc.ReadString(kStartup, "Place", "");
-
-    fromYear = doc.ReadInteger(kAnalyse, "FromYear", 2020);
-    toYear = doc.ReadInteger(kAnalyse, "ToYear", 2023);
-    useTransitPlanets = CompleteFlags(doc.ReadString(kAnalyse, "UseTransitPlanets", ""), "11111");
-    useTransitTrends = CompleteFlags(doc.ReadString(kAnalyse, "UseTransitTrends", ""), "1111");
-    useTransitAspects =
-        CompleteFlags(doc.ReadString(kAnalyse, "UseTransitAspects", ""), "100011001");
-
-    auto& p = interpretationPrn;
-    p.generalBackground = doc.ReadBool(kInterpretationPrn, "GeneralBackground", true);
-    p.loveAndSex = doc.ReadBool(kInterpretationPrn, "LoveAndSex", true);
-    p.soulMate = doc.ReadBool(kInterpretationPrn, "SoulMate", true);
-    p.otherIssues = doc.ReadBool(kInterpretationPrn, "OtherIssues", true);
-    p.twinWheel = doc.ReadBool(kInterpretationPrn, "ITwinWheel", true);
-    p.doubleWheel = doc.ReadBool(kInterpretationPrn, "IDoubleWheel", true);
-    p.degreeDial = doc.ReadBool(kInterpretationPrn, "IDegreeDial", true);
-    p.relationshipA = doc.ReadBool(kInterpretationPrn, "IRelationshipA", true);
-    p.symbolExplanation = doc.ReadBool(kInterpretationPrn, "ISymbolExplanation", true);
-    p.compElementMode = doc.ReadBool(kInterpretationPrn, "ICompElementMode", true);
-    p.illustrations = doc.ReadBool(kInterpretationPrn, "IIllustrations", true);
-    p.complete = doc.ReadBool(kInterpretationPrn, "IComplete", true);
-    p.abridge = doc.ReadBool(kInterpretationPrn, "IAbridge", false);
-
-    printBW = doc.ReadBool(kPrintOptions, "BW", false);
-    printGraphBW = doc.ReadBool(kPrintOptions, "GPHBW", false);
-    for (int i = 0; i < kPlacementCount; ++i) {
-        const auto& row = kPlacements[static_cast<std::size_t>(i)];
-        placements[static_cast<std::size_t>(i)] =
-            ParsePlacement(doc.ReadString(kPrintOptions, row.key, ""), row.def);
+    IniDocument doc;
+    try {
+        doc = IniDocument::Load(file);
+    } catch (const SettingsError& e) {
+        reported_.insert({file.string(), e.Problem()});
+        throw;
     }
-
-    auto& l = printLayout;
-    l.columns = doc.ReadInteger(kPrintLayout, "Columns", 2);
-    l.headerMargin = doc.ReadInteger(kPrintLayout, "HeaderMargin", 0);
-    l.topMargin = doc.ReadInteger(kPrintLayout, "TopMargin", 10);
-    l.leftMargin = doc.ReadInteger(kPrintLayout, "LeftMargin", 10);
-    l.rgtMargin = doc.ReadInteger(kPrintLayout, "RgtMargin", 10);
-    l.bottomMargin = doc.ReadInteger(kPrintLayout, "BottomMargin", 10);
-    l.footerMargin = doc.ReadInteger(kPrintLayout, "FooterMargin", 10);
-    l.lineSpace = doc.ReadInteger(kPrintLayout, "LineSpace", 110);
-    l.columnSpace = doc.ReadInteger(kPrintLayout, "ColumnSpace", 110);
-    l.titleFont = ReadFont(doc, kPrintLayout, "TitleFont", DefaultFont(db, 18, 0));
-    l.bodyFont = ReadFont(doc, kPrintLayout, "BodyFont", DefaultFont(db, 9, 0));
-    l.subTitleFont = ReadFont(doc, kPrintLayout, "SubTitleFont", DefaultFont(db, 12, 0));
-    l.headerFont =
-        ReadFont(doc, kPrintLayout, "HeaderFont", DefaultFont(db, 9, FontSetting::Italic));
-
-    wheelBackgroundColor = doc.ReadInteger(kWheelDrawing, "BackgroundColor", kColorNone);
-    pictureFile_ = doc.ReadString(kWheelDrawing, "PictureFile", "");
-    wheelBW = doc.ReadBool(kWheelDrawing, "BW", false);
-    wheelGraphBW = doc.ReadBool(kWheelDrawing, "GPHBW", false);
-    useMemory = doc.ReadBool(kWheelDrawing, "UseMemory", false);
-
-    interpretationBackground = doc.ReadInteger(kInterpretation, "BackgroundColor", kColorWindow);
-    interpretationFont =
-        ReadFont(doc, kInterpretation, "Font", db ? DefaultFont(true, 9, 0) : FontSetting{});
-
-    debugDatabase = doc.ReadBool(kDebug, "Database", false);
-    excludeBody = doc.ReadBool(kDebug, "ExcludeBody", false);
-    tagLanguage = doc.ReadBool(kDebug, "TagLanguage", false);
-    debugHelp = doc.ReadBool(kDebug, "DebugHelp", false);
-
-    printPlanetPos = doc.ReadBool(kGoodies, "PrintPlanetPos", false);
-    titleBoxColor = doc.ReadInteger(kGoodies, "TitleBoxColor", RgbColor(224, 224, 224));
-    pageLineColor = doc.ReadInteger(kGoodies, "PageLineColor", 0);
+    for (const SettingRow& row : Declared()) ReadRow(doc, row);
+    if (orbisName_.empty()) orbisName_ = orbLevelNames_[1];
 
     // A file without any language entry (a user's file, which saving never
     // gives one) keeps the list read before, so the languages stay offered.
     std::vector<std::string> languages;
     for (int i = 1; i <= 8; ++i) {
-        const auto entry = doc.Get(kLanguages, "Country" + std::to_string(i));
+        const auto entry = doc.Get(ini::kLanguages, "Country" + std::to_string(i));
         if (entry && !entry->empty()) languages.push_back(*entry);
     }
-    if (!languages.empty()) languages_ = std::move(languages);
-    SetSelected(doc.ReadInteger(kLanguages, "Selected", 1));
-}
-
-void TZynSetup::SaveSettings(const fs::path& file, bool full) const {
-    using namespace ini;
-    IniDocument doc = IniDocument::Load(file);
-    doc.WriteBool(kSystem, "SaveOnExit", saveOnExit);
-    if (full) {
-        doc.WriteBool(kSystem, "HereAndNow", hereAndNow);
-        doc.WriteInteger(kSystem, "HouseSystem", houseOverride_ ? userHouseSystem_ : houseSystem);
-        doc.WriteBool(kSystem, "USDateFormat", usDateFormat);
-        doc.WriteBool(kSystem, "HideAspects", hideAspects);
-        doc.WriteBool(kSystem, "ChkZoneTime", chkZoneTime);
-        doc.WriteBool(kSystem, "ChkSummerTime", chkSummerTime);
-        doc.WriteBool(kSystem, "ChkStrong", chkStrong);
-        doc.WriteBool(kSystem, "ChkMedium", chkMedium);
-        doc.WriteBool(kSystem, "ChkWeak", chkWeak);
-        doc.WriteBool(kSystem, "ChkSynastry", chkSynastry);
-        doc.WriteString(kSystem, "OrbisName", orbisName_);
-        doc.WriteInteger(kSystem, "GraphColor", graphColor);
-        doc.WriteString(kStartup, "Place", place_);
-        doc.WriteInteger(kAnalyse, "FromYear", fromYear);
-        doc.WriteInteger(kAnalyse, "ToYear", toYear);
-        doc.WriteString(kAnalyse, "UseTransitPlanets", useTransitPlanets);
-        doc.WriteString(kAnalyse, "UseTransitTrends", useTransitTrends);
-        doc.WriteString(kAnalyse, "UseTransitAspects", useTransitAspects);
-        WritePrintLayout(doc);
-        doc.WriteInteger(kWheelDrawing, "BackgroundColor", wheelBackgroundColor);
-        doc.WriteString(kWheelDrawing, "PictureFile", pictureFile_);
-        doc.WriteBool(kWheelDrawing, "BW", wheelBW);
-        doc.WriteBool(kWheelDrawing, "GPHBW", wheelGraphBW);
-        doc.WriteBool(kWheelDrawing, "UseMemory", useMemory);
-        doc.WriteInteger(kInterpretation, "BackgroundColor", interpretationBackground);
-        doc.WriteString(kInterpretation, "Font", FontText(interpretationFont));
-        doc.WriteInteger(kLanguages, "Selected", selected_);
+    if (!languages.empty()) {
+        languages_ = std::move(languages);
+        SetSelected(doc.ReadInteger(ini::kLanguages, "Selected", 1)); // now within the list
     }
-    doc.Save(file);
 }
 
-void TZynSetup::WritePrintLayout(IniDocument& doc) const {
-    using namespace ini;
-    const auto& l = printLayout;
-    doc.WriteInteger(kPrintLayout, "Columns", l.columns);
-    doc.WriteInteger(kPrintLayout, "HeaderMargin", l.headerMargin);
-    doc.WriteInteger(kPrintLayout, "TopMargin", l.topMargin);
-    doc.WriteInteger(kPrintLayout, "LeftMargin", l.leftMargin);
-    doc.WriteInteger(kPrintLayout, "RgtMargin", l.rgtMargin);
-    doc.WriteInteger(kPrintLayout, "BottomMargin", l.bottomMargin);
-    doc.WriteInteger(kPrintLayout, "FooterMargin", l.footerMargin);
-    doc.WriteInteger(kPrintLayout, "LineSpace", l.lineSpace);
-    doc.WriteInteger(kPrintLayout, "ColumnSpace", l.columnSpace);
-    doc.WriteString(kPrintLayout, "TitleFont", FontText(l.titleFont));
-    doc.WriteString(kPrintLayout, "BodyFont", FontText(l.bodyFont));
-    doc.WriteString(kPrintLayout, "SubTitleFont", FontText(l.subTitleFont));
-    doc.WriteString(kPrintLayout, "HeaderFont", FontText(l.headerFont));
+SaveStatus TZynSetup::SaveSettings(const fs::path& file, bool full) const {
+    return SaveRows(file, [full](const SettingRow& row) {
+        return row.savedBy == SavedBy::EveryExit ||
+               (full &&
+                (row.savedBy == SavedBy::FullSave || row.savedBy == SavedBy::FullSaveAndLayout));
+    });
 }
 
-void TZynSetup::SaveInterpretationPrintOptions() const {
-    using namespace ini;
-    const fs::path file = UserIniPath();
-    IniDocument doc = IniDocument::Load(file);
-    const auto& p = interpretationPrn;
-    doc.WriteBool(kInterpretationPrn, "GeneralBackground", p.generalBackground);
-    doc.WriteBool(kInterpretationPrn, "LoveAndSex", p.loveAndSex);
-    doc.WriteBool(kInterpretationPrn, "SoulMate", p.soulMate);
-    doc.WriteBool(kInterpretationPrn, "OtherIssues", p.otherIssues);
-    doc.WriteBool(kInterpretationPrn, "ITwinWheel", p.twinWheel);
-    doc.WriteBool(kInterpretationPrn, "IDoubleWheel", p.doubleWheel);
-    doc.WriteBool(kInterpretationPrn, "IDegreeDial", p.degreeDial);
-    doc.WriteBool(kInterpretationPrn, "IRelationshipA", p.relationshipA);
-    doc.WriteBool(kInterpretationPrn, "ISymbolExplanation", p.symbolExplanation);
-    doc.WriteBool(kInterpretationPrn, "ICompElementMode", p.compElementMode);
-    doc.WriteBool(kInterpretationPrn, "IIllustrations", p.illustrations);
-    doc.WriteBool(kInterpretationPrn, "IComplete", p.complete);
-    doc.WriteBool(kInterpretationPrn, "IAbridge", p.abridge);
-    doc.Save(file);
+SaveStatus TZynSetup::SaveInterpretationPrintOptions() const {
+    return SaveRows(UserIniPath(), [](const SettingRow& row) {
+        return row.savedBy == SavedBy::InterpretationPrint;
+    });
 }
 
 // Group files are user data: a copy in the per-user folder wins over the
@@ -377,14 +484,14 @@ fs::path TZynSetup::GroupWritePath(PrintGroup g) const {
     return FindFileIgnoringCase(paths_.userDir, name).value_or(paths_.userDir / name);
 }
 
-void TZynSetup::SavePrintGroup(PrintGroup group) const {
-    const GroupRow& row = Group(group);
-    const fs::path file = GroupWritePath(group);
-    IniDocument doc = IniDocument::Load(file);
-    doc.WriteBool(ini::kPrintOptions, row.bwKey, row.bwKey == "BW" ? printBW : printGraphBW);
-    for (PK k : row.written)
-        doc.WriteString(ini::kPrintOptions, PlacementKeyName(k), PlacementText(placement(k)));
-    doc.Save(file);
+SaveStatus TZynSetup::SavePrintGroup(PrintGroup group) const {
+    const GroupRow& g = Group(group);
+    return SaveRows(GroupWritePath(group), [&g](const SettingRow& row) {
+        if (row.savedBy != SavedBy::PrintGroups) return false;
+        if (row.kind == SettingKind::Bool) return row.key == g.bwKey;
+        return std::any_of(g.written.begin(), g.written.end(),
+                           [&](PK k) { return PlacementKeyName(k) == row.key; });
+    });
 }
 
 void TZynSetup::LoadPrintGroup(PrintGroup group) {
@@ -397,14 +504,16 @@ void TZynSetup::LoadPrintGroup(PrintGroup group) {
                                       GroupDefault(k));
 }
 
-void TZynSetup::SavePrintLayout() const {
+SaveStatus TZynSetup::SavePrintLayout() const {
     // The page layout also goes into "ZYN.INI", the file the layout is read
     // from at start-up, so that a saved layout is not lost.
-    for (const fs::path& file : {GroupWritePath(PrintGroup::DoubleWheel), UserIniPath()}) {
-        IniDocument doc = IniDocument::Load(file);
-        WritePrintLayout(doc);
-        doc.Save(file);
-    }
+    const auto layout = [](const SettingRow& row) {
+        return row.savedBy == SavedBy::FullSaveAndLayout;
+    };
+    SaveStatus status = SaveRows(GroupWritePath(PrintGroup::DoubleWheel), layout);
+    SaveStatus user = SaveRows(UserIniPath(), layout);
+    if (status) user.written = user.written || status.written;
+    return status ? user : status;
 }
 
 std::optional<std::string> TZynSetup::PrepareCurrentOrbSet() {
@@ -412,11 +521,6 @@ std::optional<std::string> TZynSetup::PrepareCurrentOrbSet() {
         orbisName_.erase(amp, 1);
     if (orbisName_.empty()) return std::nullopt;
     return orbisName_;
-}
-
-void TZynSetup::SetOrbSetNames(const TLanguage& language) {
-    for (int i = 0; i < 4; ++i)
-        orbLevelNames_[static_cast<std::size_t>(i)] = language.Token(1014 + i);
 }
 
 std::string TZynSetup::LanguageCode(int index) const {

@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace zyn {
-
-class TLanguage;
 
 // Colours in the stored encoding: low byte red, then green, then blue;
 // negative values name system colours as -(index + 1) of the system colour
@@ -98,22 +100,6 @@ Placement DefaultPlacement(PlacementKey k);
 enum class PrintGroup { DoubleWheel, TwinWheel, SingleWheel, Graphs };
 std::string_view PrintGroupFileName(PrintGroup g); // "ZYN21.INI" ..
 
-// Sections and keys of the settings files.
-namespace ini {
-inline constexpr std::string_view kSystem = "System";
-inline constexpr std::string_view kStartup = "Startup";
-inline constexpr std::string_view kAnalyse = "Analyse";
-inline constexpr std::string_view kInterpretationPrn = "InterpretationPrn";
-inline constexpr std::string_view kPrintOptions = "PrintOptions";
-inline constexpr std::string_view kPrintLayout = "PrintLayout";
-inline constexpr std::string_view kWheelDrawing = "WheelDrawing";
-inline constexpr std::string_view kInterpretation = "Interpretation";
-inline constexpr std::string_view kDebug = "Debug";
-inline constexpr std::string_view kGoodies = "Goodies";
-inline constexpr std::string_view kLanguages = "Languages";
-inline constexpr std::string_view kScreen = "Screen";
-} // namespace ini
-
 // Folders the settings work with; the program maps the per-user folder to its
 // local application-data folder and the program folder to its resources.
 struct SettingsPaths {
@@ -121,21 +107,82 @@ struct SettingsPaths {
     std::filesystem::path programDir; // holds "ZYN.STD" and the shipped print groups
 };
 
+// Values and defaults of the stored settings come from the table of
+// TZynSetup::Declared(), not from these members' initialisers.
 struct PrintLayout {
-    int columns = 2;
-    int headerMargin = 0, topMargin = 10, leftMargin = 10, rgtMargin = 10, bottomMargin = 10,
-        footerMargin = 10; // millimetres
-    int lineSpace = 110;   // per cent
-    int columnSpace = 110; // per cent
+    int columns{};
+    int headerMargin{}, topMargin{}, leftMargin{}, rgtMargin{}, bottomMargin{},
+        footerMargin{}; // millimetres
+    int lineSpace{};    // per cent
+    int columnSpace{};  // per cent
     FontSetting titleFont, bodyFont, subTitleFont, headerFont;
 };
 
 // The 13 switches of the interpretation printout.
 struct InterpretationPrintOptions {
-    bool generalBackground = true, loveAndSex = true, soulMate = true, otherIssues = true;
-    bool twinWheel = true, doubleWheel = true, degreeDial = true, relationshipA = true,
-         symbolExplanation = true, compElementMode = true, illustrations = true;
-    bool complete = true, abridge = false;
+    bool generalBackground{}, loveAndSex{}, soulMate{}, otherIssues{};
+    bool twinWheel{}, doubleWheel{}, degreeDial{}, relationshipA{}, symbolExplanation{},
+        compElementMode{}, illustrations{};
+    bool complete{}, abridge{};
+};
+
+class TZynSetup;
+
+// ---- The table of settings: each stored setting is declared once, with its
+// section, key, kind, default and the save that writes it; loading, saving
+// and the defaults of a new settings object all follow from it.
+
+// Which save writes a setting.
+enum class SavedBy {
+    EveryExit,           // SaveSettings in both forms, also the one at every exit
+    FullSave,            // SaveSettings with `full` ("Save your Standards", save on exit)
+    FullSaveAndLayout,   // SaveSettings with `full` and SavePrintLayout
+    InterpretationPrint, // SaveInterpretationPrintOptions
+    PrintGroups,         // SavePrintGroup, for the groups that write the key
+    Never,               // read and kept, never written
+};
+
+enum class SettingKind {
+    Bool,      // 1 / 0; any non-zero number reads as true
+    Integer,   // decimal
+    Colour,    // ZynColor, decimal (hexadecimal also read)
+    Text,      // as it is
+    Flags,     // a "1"/"0" row completed from the default row
+    Font,      // FontText
+    Placement, // PlacementText
+    Selection, // the selected language, 1-based; accepted only within the list
+};
+
+// Default of a font setting: Arial (the Japanese face on double-byte
+// systems) at `size` points; `set` false leaves the font unset, except on
+// double-byte systems where it is the Japanese face at `size` points.
+struct FontDefault {
+    int size = 0;
+    int style = 0;
+    bool set = true;
+};
+
+using SettingDefault = std::variant<bool, int, std::string_view, FontDefault, Placement>;
+using SettingField = std::variant<bool*, int*, std::string*, FontSetting*, Placement*>;
+
+struct SettingRow {
+    std::string_view section;
+    std::string_view key;
+    SettingKind kind;
+    SavedBy savedBy;
+    SettingDefault def;
+    SettingField (*field)(TZynSetup&); // the member that holds the value
+};
+
+// Outcome of writing a settings file, for the message the user sees.
+struct [[nodiscard]] SaveStatus {
+    FileProblem problem = FileProblem::None;
+    std::string message;   // names the file and the reason; empty without a problem
+    bool written = false;  // false also when the file already held these values
+    bool repeated = false; // this file had this problem before in this run
+    explicit operator bool() const { return problem == FileProblem::None; }
+    // A problem the user has not been told about yet.
+    bool ShouldTell() const { return problem != FileProblem::None && !repeated; }
 };
 
 class TZynSetup {
@@ -146,24 +193,33 @@ public:
     std::filesystem::path UserIniPath() const;  // "ZYN.INI" in the per-user folder
     std::filesystem::path StandardPath() const; // "ZYN.STD" in the program folder
 
+    // Every stored setting, in the order a save writes them.
+    static std::span<const SettingRow> Declared();
+    // Every setting of the table takes its default.
+    void ResetToDefaults();
+
     // Reads every key (missing keys take their defaults). Throws SettingsError
-    // only when the file exists but cannot be read.
+    // when the file exists but cannot be read or is no INI file (Problem()
+    // tells which); the settings are then left as they were.
     void LoadSettings(const std::filesystem::path& file);
-    // Writes SaveOnExit, and with `full` every user choice (see the .cpp);
-    // every other key of the file stays as it was. Throws SettingsError.
-    void SaveSettings(const std::filesystem::path& file, bool full) const;
+    // Writes the settings saved at every exit, and with `full` those of a full
+    // save; every other line of the file stays as it was. A file that already
+    // holds these values is not touched; a write-protected, unreadable or
+    // non-INI file is not written and the status says why.
+    SaveStatus SaveSettings(const std::filesystem::path& file, bool full) const;
     // The 13 [InterpretationPrn] keys into the user's "ZYN.INI".
-    void SaveInterpretationPrintOptions() const;
-    void SavePrintGroup(PrintGroup group) const;
+    SaveStatus SaveInterpretationPrintOptions() const;
+    SaveStatus SavePrintGroup(PrintGroup group) const;
     void LoadPrintGroup(PrintGroup group);
     // [PrintLayout] into the user's "ZYN21.INI" and "ZYN.INI".
-    void SavePrintLayout() const;
+    SaveStatus SavePrintLayout() const;
 
     // The current orb set for loading into charts: a name holding "&" (a menu
     // accelerator) loses its first "&" and is stored so; nothing when empty.
     std::optional<std::string> PrepareCurrentOrbSet();
-    // Orb levels 0..3 take the texts of tokens 1014 .. 1017.
-    void SetOrbSetNames(const TLanguage& language);
+    // The names of orb levels 0..3 (the texts of tokens 1014 .. 1017 of the
+    // active language, given after every token load).
+    void SetOrbSetNames(const std::array<std::string, 4>& names) { orbLevelNames_ = names; }
     const std::array<std::string, 4>& OrbLevelNames() const { return orbLevelNames_; }
 
     // Deactivates the chart, sets its analysis years, restores its state.
@@ -198,24 +254,24 @@ public:
     void SetHouseSystemOverride(bool on, int userHouseSystem);
     bool HouseSystemOverride() const { return houseOverride_; }
 
-    // ---- Stored values (defaults as at creation, before any file is read)
-    bool saveOnExit = false;
-    bool hereAndNow = false;
-    bool usDateFormat = false;
-    bool hideAspects = true;
-    bool chkZoneTime = true, chkSummerTime = true;
-    bool chkStrong = true, chkMedium = false, chkWeak = false, chkSynastry = false;
-    int houseSystem = 0; // 0 Placidus, 1 Koch, 2 Equal
-    ZynColor graphColor = 255;
+    // ---- Stored values; their defaults are those of Declared()
+    bool saveOnExit{};
+    bool hereAndNow{};
+    bool usDateFormat{};
+    bool hideAspects{};
+    bool chkZoneTime{}, chkSummerTime{};
+    bool chkStrong{}, chkMedium{}, chkWeak{}, chkSynastry{};
+    int houseSystem{}; // 0 Placidus, 1 Koch, 2 Equal
+    ZynColor graphColor{};
 
-    int fromYear = 2020, toYear = 2023;
-    std::string useTransitPlanets = "11111";
-    std::string useTransitTrends = "1111";
-    std::string useTransitAspects = "111111111";
+    int fromYear{}, toYear{};
+    std::string useTransitPlanets;
+    std::string useTransitTrends;
+    std::string useTransitAspects;
 
     InterpretationPrintOptions interpretationPrn;
 
-    bool printBW = false, printGraphBW = false;
+    bool printBW{}, printGraphBW{};
     std::array<Placement, kPlacementCount> placements{};
     Placement& placement(PlacementKey k) { return placements[static_cast<std::size_t>(k)]; }
     const Placement& placement(PlacementKey k) const {
@@ -224,27 +280,33 @@ public:
 
     PrintLayout printLayout;
 
-    ZynColor wheelBackgroundColor = kColorNone;
-    bool wheelBW = false, wheelGraphBW = false, useMemory = false;
+    ZynColor wheelBackgroundColor{};
+    bool wheelBW{}, wheelGraphBW{}, useMemory{};
 
-    ZynColor interpretationBackground = kColorWindow;
+    ZynColor interpretationBackground{};
     FontSetting interpretationFont;
 
-    bool debugDatabase = false, excludeBody = false, tagLanguage = false, debugHelp = false;
+    bool debugDatabase{}, excludeBody{}, tagLanguage{}, debugHelp{};
 
-    bool printPlanetPos = false;
-    ZynColor titleBoxColor = RgbColor(224, 224, 224);
-    ZynColor pageLineColor = 0;
+    bool printPlanetPos{};
+    ZynColor titleBoxColor{};
+    ZynColor pageLineColor{};
 
     // ---- Runtime values, never stored
     int charSet = 1; // 161 (Greek) while the interface language is "GR"
-    // Font defaults then use the Japanese face "MS Gothic".
+    // Font defaults then use the Japanese face "MS Gothic". Set it before
+    // loading (or call ResetToDefaults) for the defaults to follow.
     bool doubleByteSystem = false;
 
 private:
     std::filesystem::path GroupReadPath(PrintGroup g) const;
     std::filesystem::path GroupWritePath(PrintGroup g) const;
-    void WritePrintLayout(IniDocument& doc) const;
+    // Writes the rows `wanted` selects into `file`, keeping its other lines.
+    template <class Wanted>
+    SaveStatus SaveRows(const std::filesystem::path& file, Wanted wanted) const;
+    SaveStatus Report(const std::filesystem::path& file, const SettingsError& e) const;
+    void ReadRow(const IniDocument& doc, const SettingRow& row);
+    void WriteRow(IniDocument& doc, const SettingRow& row) const;
 
     SettingsPaths paths_;
     std::vector<std::string> languages_;
@@ -253,6 +315,8 @@ private:
     bool houseOverride_ = false;
     int userHouseSystem_ = 0;
     std::array<std::string, 4> orbLevelNames_;
+    // Files and problems already reported in this run, so each is told once.
+    mutable std::set<std::pair<std::string, FileProblem>> reported_;
 };
 
 } // namespace zyn

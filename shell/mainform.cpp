@@ -94,7 +94,7 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
     , language_(folders_.program)
     , mdi_(new QMdiArea(this)) {
     g_mainForm = this;
-    language_.SetSettings(&setup_);
+    language_.SetOnTokensLoaded([this] { setup_.SetOrbSetNames(language_.OrbLevelNames()); });
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kMainCaption);
     setMinimumSize(500, 340);
@@ -109,6 +109,8 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
 
     BuildMenus();
     BuildToolBar();
+    // Temporary files of saves a crash or power cut interrupted.
+    RemoveStaleIniTempFiles(folders_.user);
     try {
         CreateUserSettings();
         setup_.LoadSettings(UserIni());
@@ -620,8 +622,9 @@ void TMainForm::SaveYourStd() {
     bool* checks[] = {&setup_.chkStrong, &setup_.chkMedium, &setup_.chkWeak, &setup_.chkSynastry};
     for (int i = 0; i < 4; ++i)
         if (QAction* a = Action(QString::fromLatin1(kAspectItems[i]))) *checks[i] = a->isChecked();
+    if (const SaveStatus saved = setup_.SaveSettings(UserIni(), true); saved.ShouldTell())
+        ReportError(Q(saved.message));
     try {
-        setup_.SaveSettings(UserIni(), true);
         WritePositions(folders_.user / "ZynPos.ini");
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
@@ -690,11 +693,10 @@ void TMainForm::ShowAbout() {
 void TMainForm::closeEvent(QCloseEvent* e) {
     if (creationComplete_) {
         if (QAction* a = Action("mnuSaveOnExit"); a && a->isChecked()) SaveYourStd();
-        try {
-            setup_.SaveSettings(UserIni(), false);
-        } catch (const std::exception& ex) {
-            ReportError(Q(ex.what()));
-        }
+        // A file the user was already told about (write-protected, not
+        // readable) is not reported again.
+        if (const SaveStatus saved = setup_.SaveSettings(UserIni(), false); saved.ShouldTell())
+            ReportError(Q(saved.message));
     }
     e->accept();
 }

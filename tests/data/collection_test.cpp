@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace zyn {
 namespace {
 
@@ -170,16 +172,16 @@ TEST_F(Collection, OrbSetFillsTheAspectSlotsOfEachPoint) {
 }
 
 TEST_F(Collection, TokenSupplyFromHelpRecord11000) {
-    std::stringstream stream("stale text");
-    EXPECT_TRUE(data_.SupplyTokens(stream));
+    const auto text = data_.HelpText(kTokenHelpRecord);
+    ASSERT_TRUE(text);
+    std::istringstream stream(*text);
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(stream, line)) lines.push_back(line);
     EXPECT_THAT(lines, ElementsAre("1=One", "2=\"Two \""));
 
     data_.SetLanguageSuffix("DK"); // no record 11000 there
-    EXPECT_FALSE(data_.SupplyTokens(stream));
-    EXPECT_EQ(stream.str(), "");
+    EXPECT_FALSE(data_.HelpText(kTokenHelpRecord));
 }
 
 TEST_F(Collection, LanguageSuffixRebindsOnlyThePerLanguageTables) {

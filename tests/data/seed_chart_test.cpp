@@ -54,9 +54,9 @@ TEST_F(SeedWithChart, OrbLevelsNarrowFromWeakToStrong) {
 TEST_F(SeedWithChart, TokensComeFromHelpRecord11000) {
     for (const char* code : {"UK", "DK"}) {
         data_->SetLanguageSuffix(code);
-        std::stringstream tokens;
-        ASSERT_TRUE(data_->SupplyTokens(tokens)) << code;
-        const std::string text = tokens.str();
+        const auto tokens = data_->HelpText(kTokenHelpRecord);
+        ASSERT_TRUE(tokens) << code;
+        const std::string& text = *tokens;
         EXPECT_NE(text.find(code == std::string("UK") ? "1017=Synastry" : "1017=Synastri"),
                   std::string::npos)
             << code;

@@ -2,6 +2,8 @@
 
 #include "testdir.h"
 
+#include <sys/stat.h>
+
 namespace zyn {
 namespace {
 using test::ReadFile;
@@ -112,6 +114,176 @@ TEST(IniDocument, MissingFileIsEmptyAndAFolderIsAnError) {
     } catch (const SettingsError& e) {
         EXPECT_NE(std::string(e.what()).find("absent.ini"), std::string::npos);
     }
+}
+
+// Writing changes only the values written; every other byte of the user's
+// file stays: comments, blanks around "=", line ends, a byte-order mark.
+TEST(IniDocument, WritingKeepsTheUsersLayout) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after; // after SaveOnExit=1 and HouseSystem=2
+    };
+    const Case cases[] = {
+        {"CRLF line ends", "[System]\r\nSaveOnExit=0\r\n\r\n",
+         "[System]\r\nSaveOnExit=1\r\nHouseSystem=2\r\n\r\n"},
+        {"comments and unknown keys",
+         "; mine\n[System] ; the program's\n# note\nSaveOnExit=0\nOwn=x\n[Mine]\na=b\n",
+         "; mine\n[System] ; the program's\n# "
+         "note\nSaveOnExit=1\nOwn=x\nHouseSystem=2\n[Mine]\na=b\n"},
+        {"blanks around = and the value", "[System]\n  SaveOnExit =  0 \t\nHouseSystem = \n",
+         "[System]\n  SaveOnExit =  1 \t\nHouseSystem = 2\n"},
+        {"byte-order mark, last line without end", "\xEF\xBB\xBF[ System ]\r\nSaveOnExit=0",
+         "\xEF\xBB\xBF[ System ]\r\nSaveOnExit=1\r\nHouseSystem=2\r\n"},
+        {"section added to a CRLF file", "[Other]\r\nk=v",
+         "[Other]\r\nk=v\r\n[System]\r\nSaveOnExit=1\r\nHouseSystem=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc = IniDocument::Parse(c.before);
+        EXPECT_EQ(doc.Text(), c.before) << c.name; // read and written unchanged
+        doc.WriteBool("System", "SaveOnExit", true);
+        doc.WriteInteger("System", "HouseSystem", 2);
+        EXPECT_EQ(doc.Text(), c.after) << c.name;
+        doc.WriteBool("System", "SaveOnExit", true); // the same value again
+        EXPECT_EQ(doc.Text(), c.after) << c.name;
+    }
+}
+
+TEST(IniDocument, AFileNotChangedIsNotWritten) {
+    TempDir dir;
+    const auto file = dir / "ZYN.INI";
+    WriteFile(file, "[System]\r\nSaveOnExit = 1\r\n");
+    const auto past = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, past);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    IniDocument doc = IniDocument::Load(file);
+    doc.WriteBool("System", "SaveOnExit", true);
+    EXPECT_FALSE(doc.Save(file));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::filesystem::last_write_time(file), past);
+}
+
+TEST(IniDocument, SavingKeepsThePermissionsAndNeverWritesAProtectedFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto file = dir / "ZYN.INI";
+    WriteFile(file, "[System]\nSaveOnExit=0\n");
+    IniDocument doc = IniDocument::Load(file);
+    doc.WriteBool("System", "SaveOnExit", true);
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(doc.Save(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+    WriteFile(file, "[System]\nSaveOnExit=0\n");
+    fs::permissions(file, readOnly);
+    try {
+        doc.Save(file);
+        FAIL() << "a write-protected file must not be written";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.Problem(), FileProblem::ReadOnly);
+        EXPECT_NE(std::string(e.what()).find("ZYN.INI"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(file), "[System]\nSaveOnExit=0\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+    // Nothing to write: no complaint about the protection.
+    EXPECT_FALSE(IniDocument::Load(file).Save(file));
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+TEST(IniDocument, AFileThatIsNoIniIsReportedAndNotOverwritten) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ini;
+    };
+    const Case cases[] = {
+        {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"text without a section or key", "Dear diary,\ntoday I set up my charts.\n", false},
+        {"empty", "", true},
+        {"comments only", "; nothing yet\n\n", true},
+        {"Ctrl-Z at the end", "[System]\r\nSaveOnExit=1\r\n\x1a", true},
+        {"Latin-1 value",
+         "[Startup]\nPlace=Danmark|K\xF8"
+         "benhavn\n",
+         true},
+        {"key without section", "SaveOnExit=1\n", true},
+    };
+    TempDir dir;
+    const auto file = dir / "ZYN.INI";
+    for (const Case& c : cases) {
+        WriteFile(file, c.text);
+        EXPECT_EQ(IniDocument::LooksLikeIni(c.text), c.ini) << c.name;
+        if (c.ini) {
+            EXPECT_NO_THROW(IniDocument::Load(file)) << c.name;
+            continue;
+        }
+        try {
+            IniDocument::Load(file);
+            ADD_FAILURE() << c.name << " must be reported";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(e.Problem(), FileProblem::NotIni) << c.name;
+            EXPECT_NE(std::string(e.what()).find("ZYN.INI"), std::string::npos) << c.name;
+        }
+        IniDocument doc;
+        doc.WriteBool("System", "SaveOnExit", true);
+        EXPECT_THROW(doc.Save(file), SettingsError) << c.name;
+        EXPECT_EQ(ReadFile(file), c.text) << c.name;
+    }
+}
+
+TEST(IniDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto file = dir / "ZYN.INI";
+    WriteFile(file, "[System]\nSaveOnExit=0\n");
+    IniDocument doc = IniDocument::Load(file);
+    doc.WriteBool("System", "SaveOnExit", true);
+    // The temporary file cannot be created: a folder is in its place.
+    fs::create_directories(IniTempPath(file));
+    try {
+        doc.Save(file);
+        FAIL() << "the save cannot complete";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.Problem(), FileProblem::WriteFailed);
+    }
+    EXPECT_EQ(ReadFile(file), "[System]\nSaveOnExit=0\n");
+    fs::remove(IniTempPath(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+    EXPECT_TRUE(doc.Save(file));
+    EXPECT_EQ(ReadFile(file), "[System]\nSaveOnExit=1\n");
+}
+
+TEST(IniDocument, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"ZYN.INI.tmp123456", true, true}, {"ZynPos.ini.tmp7", true, true},
+        {"ZYN.STD.tmp42", true, true},     {"ZYN.INI.tmp123457", false, false},
+        {"notes.txt.tmp12", true, false},  {"ZYN.INI.tmpabc", true, false},
+        {"ZYN.INI.tmp", true, false},      {"ZYN.INI", true, false},
+    };
+    TempDir dir;
+    const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (const Case& c : cases) {
+        WriteFile(dir / c.name, "x");
+        if (c.old) fs::last_write_time(dir / c.name, past);
+    }
+    fs::create_directories(dir / "Folder.ini.tmp1");
+    EXPECT_EQ(RemoveStaleIniTempFiles(dir.path()), 3);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / "Folder.ini.tmp1"));
+    EXPECT_EQ(RemoveStaleIniTempFiles(dir / "absent"), 0);
 }
 
 TEST(IniText, Utf8CutsKeepWholeCharacters) {

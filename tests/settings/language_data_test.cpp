@@ -143,8 +143,8 @@ TEST(DeliveredStandards, ShippedStandardsHoldTheDefaults) {
     TZynSetup defaults({dir.path(), kResources});
     defaults.LoadSettings(defaults.StandardPath());
     defaults.LoadSettings(dir / "absent.ini");
-    shipped.SaveSettings(dir / "a.ini", true);
-    defaults.SaveSettings(dir / "b.ini", true);
+    EXPECT_TRUE(shipped.SaveSettings(dir / "a.ini", true));
+    EXPECT_TRUE(defaults.SaveSettings(dir / "b.ini", true));
     EXPECT_EQ(ReadFile(dir / "a.ini"), ReadFile(dir / "b.ini"));
     EXPECT_EQ(shipped.placements, defaults.placements);
     EXPECT_EQ(shipped.titleBoxColor, defaults.titleBoxColor);

@@ -128,22 +128,20 @@ TEST_F(LanguageComponent, AnUnreadableTokenFileIsNamedNotTakenAsEmpty) {
 }
 
 TEST_F(LanguageComponent, SourcesInTheirOrder) {
-    std::string asked;
-    language_.SetOnGetTokens([&](std::string_view code) {
-        asked = code;
-        return std::string("126=from the supply\n");
-    });
+    WriteFile(dir_ / "menu-UK.TXT", "126=from the file\n");
     language_.SetCountry("UK");
     language_.SetActive(true);
-    EXPECT_EQ(asked, "UK");
-    EXPECT_EQ(language_.Token(126), "from the supply");
+    EXPECT_EQ(language_.Token(126), "from the file");
 
+    std::string asked;
     bool hasRecord = true;
-    language_.SetHelpTable([&](std::string_view) -> std::optional<std::string> {
+    language_.SetHelpTable([&](std::string_view code) -> std::optional<std::string> {
+        asked = code;
         if (!hasRecord) return std::nullopt;
         return "126=from the help table\n";
     });
     language_.LoadTokens();
+    EXPECT_EQ(asked, "UK");
     EXPECT_EQ(language_.Token(126), "from the help table");
     hasRecord = false; // no record 11000: no lines, even with a file present
     language_.LoadTokens();
@@ -161,7 +159,7 @@ TEST_F(LanguageComponent, ScreenFontComesFromTheStandardsFile) {
 
 TLanguage WithTokens(std::string_view country, std::string lines) {
     TLanguage l;
-    l.SetOnGetTokens([lines](std::string_view) { return lines; });
+    l.SetHelpTable([lines](std::string_view) -> std::optional<std::string> { return lines; });
     l.SetCountry(country);
     l.SetActive(true);
     return l;

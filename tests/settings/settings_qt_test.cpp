@@ -29,7 +29,7 @@ QApplication& App() {
 
 TLanguage WithTokens(const std::string& lines, const std::filesystem::path& dir = {}) {
     TLanguage l(dir);
-    l.SetOnGetTokens([lines](std::string_view) { return lines; });
+    l.SetHelpTable([lines](std::string_view) -> std::optional<std::string> { return lines; });
     l.SetCountry("UK");
     l.SetActive(true);
     return l;

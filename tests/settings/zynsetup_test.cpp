@@ -3,6 +3,12 @@
 
 #include "testdir.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <type_traits>
+
 namespace zyn {
 namespace {
 using test::ReadFile;
@@ -59,8 +65,7 @@ protected:
 };
 
 TEST_F(SettingsFiles, MissingKeysTakeTheirDefaults) {
-    EXPECT_TRUE(setup_.hideAspects); // creation values differ from the file defaults
-    EXPECT_EQ(setup_.Selected(), -1);
+    EXPECT_EQ(setup_.Selected(), -1); // no language list yet
     WriteFile(setup_.UserIniPath(), "[WheelDrawing]\nBackgroundColor=-16\n"
                                     "[Analyse]\nUseTransitAspects=0\nFromYear=abc\n");
     setup_.LoadSettings(setup_.UserIniPath());
@@ -91,7 +96,7 @@ TEST_F(SettingsFiles, AnExitWithoutSaveOnExitRewritesOnlySaveOnExit) {
     setup_.saveOnExit = false;
     setup_.houseSystem = 2;
     setup_.SetOrbisName("Other");
-    setup_.SaveSettings(setup_.UserIniPath(), false);
+    EXPECT_TRUE(setup_.SaveSettings(setup_.UserIniPath(), false).written);
 
     std::string expected = before;
     expected.replace(expected.find("SaveOnExit=1"), 12, "SaveOnExit=0");
@@ -111,7 +116,7 @@ TEST_F(SettingsFiles, AFullSaveRoundTripsAndWritesTheUsersOwnHouseSystem) {
     setup_.wheelBackgroundColor = RgbColor(1, 2, 3);
     setup_.printPlanetPos = true; // not written by a settings save
     const auto file = setup_.UserIniPath();
-    setup_.SaveSettings(file, true);
+    EXPECT_TRUE(setup_.SaveSettings(file, true));
 
     TZynSetup again({dir_ / "user", dir_ / "program"});
     again.LoadSettings(file);
@@ -154,7 +159,7 @@ TEST_F(SettingsFiles, PrintGroupsAreSavedForTheUserAndReadBackFirst) {
     setup_.placement(PlacementKey::Wheel) = {1, 1, 50, 50, false};
     setup_.placement(PlacementKey::InformationX) = {7, 7, 7, 7, true};
     setup_.printBW = true;
-    setup_.SavePrintGroup(PrintGroup::SingleWheel);
+    EXPECT_TRUE(setup_.SavePrintGroup(PrintGroup::SingleWheel));
     EXPECT_EQ(ReadFile(dir_ / "program" / "ZYN23.INI"), "[PrintOptions]\nWheel=5,5,5,5,1\n");
     const std::string saved = ReadFile(dir_ / "user" / "ZYN23.INI");
     EXPECT_NE(saved.find("BW=1"), std::string::npos);
@@ -168,7 +173,7 @@ TEST_F(SettingsFiles, PrintGroupsAreSavedForTheUserAndReadBackFirst) {
 
 TEST_F(SettingsFiles, ThePageLayoutIsSavedWhereItIsReadAgain) {
     setup_.printLayout.leftMargin = 25;
-    setup_.SavePrintLayout();
+    EXPECT_TRUE(setup_.SavePrintLayout());
     TZynSetup again({dir_ / "user", dir_ / "program"});
     again.LoadSettings(again.UserIniPath());
     EXPECT_EQ(again.printLayout.leftMargin, 25);
@@ -199,7 +204,7 @@ TEST_F(SettingsFiles, OrbSetNamesComeFromTheActiveLanguage) {
     TLanguage language(dir_ / "program");
     WriteFile(dir_ / "program" / "menu-UK.TXT",
               "1014=Strong\n1015=Medium\n1016=Weak\n1017=Synastry\n");
-    language.SetSettings(&setup_);
+    language.SetOnTokensLoaded([&] { setup_.SetOrbSetNames(language.OrbLevelNames()); });
     language.SetCountry("UK");
     language.SetActive(true);
     EXPECT_EQ(setup_.OrbLevelNames()[3], "Synastry");
@@ -211,6 +216,242 @@ TEST_F(SettingsFiles, OrbSetNamesComeFromTheActiveLanguage) {
     EXPECT_EQ(setup_.OrbisName(), "My && set");
     setup_.SetOrbisName("");
     EXPECT_FALSE(setup_.PrepareCurrentOrbSet());
+}
+
+// ---- The table of settings ---------------------------------------------------
+
+// The value of a setting as its file text, for comparing and messages.
+std::string ValueText(TZynSetup& setup, const SettingRow& row) {
+    return std::visit(
+        [](auto* v) -> std::string {
+            using T = std::remove_pointer_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return *v ? "1" : "0";
+            else if constexpr (std::is_same_v<T, int>)
+                return std::to_string(*v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return *v;
+            else if constexpr (std::is_same_v<T, FontSetting>)
+                return FontText(*v);
+            else
+                return PlacementText(*v);
+        },
+        row.field(setup));
+}
+
+// Gives a setting a value other than its default.
+void ChangeValue(TZynSetup& setup, const SettingRow& row) {
+    std::visit(
+        [&](auto* v) {
+            using T = std::remove_pointer_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                *v = !*v;
+            } else if constexpr (std::is_same_v<T, int>) {
+                if (row.kind == SettingKind::Selection)
+                    setup.SetSelected(*v == 2 ? 3 : 2);
+                else
+                    *v += 7;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                if (row.kind == SettingKind::Flags)
+                    for (char& c : *v) c = c == '1' ? '0' : '1';
+                else
+                    *v += "Ærø|changed";
+            } else if constexpr (std::is_same_v<T, FontSetting>) {
+                *v = FontSetting{"DejaVu Serif", v->size + 1, 255, v->style ^ 1, true};
+            } else {
+                *v = Placement{v->x + 1, v->y + 2, v->width + 3, v->height + 4, !v->printed};
+            }
+        },
+        row.field(setup));
+}
+
+class SettingsTable : public SettingsFiles {
+protected:
+    // A settings object that has read the delivered standards: the language
+    // list lets "Selected" take other values than its default.
+    std::unique_ptr<TZynSetup> Fresh() {
+        WriteFile(dir_ / "program" / "ZYN.STD", "[Languages]\nCountry1=UK=English\n"
+                                                "Country2=DK=Dansk\nCountry3=SE=Svenska\n");
+        auto setup = std::make_unique<TZynSetup>(SettingsPaths{dir_ / "user", dir_ / "program"});
+        setup->LoadSettings(setup->StandardPath());
+        return setup;
+    }
+    std::unique_ptr<TZynSetup> Changed() {
+        auto setup = Fresh();
+        for (const SettingRow& row : TZynSetup::Declared()) ChangeValue(*setup, row);
+        return setup;
+    }
+};
+
+TEST_F(SettingsTable, EverySettingIsDeclaredOnceAndStartsAtItsDefault) {
+    std::set<std::pair<std::string, std::string>> seen;
+    // The value of a new object is what an empty file gives.
+    auto loaded = Fresh();
+    WriteFile(dir_ / "user" / "empty.ini", "");
+    loaded->LoadSettings(dir_ / "user" / "empty.ini");
+    TZynSetup created({dir_ / "user", dir_ / "program"});
+    // Each row holds a member of its own: changing all changes each.
+    const auto changed = Changed();
+    for (const SettingRow& row : TZynSetup::Declared()) {
+        EXPECT_TRUE(seen.insert({UpperAscii(row.section), UpperAscii(row.key)}).second)
+            << row.section << "/" << row.key << " declared twice";
+        EXPECT_NE(ValueText(*changed, row), ValueText(*loaded, row)) << row.key;
+        if (row.kind != SettingKind::Selection && row.key != "OrbisName") {
+            EXPECT_EQ(ValueText(created, row), ValueText(*loaded, row)) << row.key;
+        }
+    }
+}
+
+TEST_F(SettingsTable, DocumentedDefaults) {
+    using S = SavedBy;
+    struct Case {
+        std::string_view section, key, value;
+        SavedBy savedBy;
+    };
+    const Case cases[] = {
+        {"System", "HideAspects", "0", S::FullSave},
+        {"Analyse", "UseTransitAspects", "100011001", S::FullSave},
+        {"Analyse", "UseTransitPlanets", "11111", S::FullSave},
+        {"System", "SaveOnExit", "0", S::EveryExit},
+        {"System", "ChkZoneTime", "1", S::FullSave},
+        {"System", "ChkMedium", "0", S::FullSave},
+        {"System", "GraphColor", "255", S::FullSave},
+        {"Analyse", "ToYear", "2023", S::FullSave},
+        {"InterpretationPrn", "IAbridge", "0", S::InterpretationPrint},
+        {"InterpretationPrn", "IComplete", "1", S::InterpretationPrint},
+        {"PrintLayout", "LineSpace", "110", S::FullSaveAndLayout},
+        {"PrintLayout", "HeaderFont", "\"Arial\",9,0,2", S::FullSaveAndLayout},
+        {"PrintOptions", "InformationXG", "120,0,60,25,1", S::PrintGroups},
+        {"WheelDrawing", "BackgroundColor", "536870911", S::FullSave},
+        {"Interpretation", "Font", "", S::FullSave},
+        {"Debug", "Database", "0", S::Never},
+        {"Goodies", "TitleBoxColor", "14737632", S::Never},
+    };
+    TZynSetup setup({dir_ / "user", dir_ / "program"});
+    for (const Case& c : cases) {
+        const auto rows = TZynSetup::Declared();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingRow& r) {
+            return r.section == c.section && r.key == c.key;
+        });
+        ASSERT_NE(row, rows.end()) << c.key;
+        EXPECT_EQ(ValueText(setup, *row), c.value) << c.section << "/" << c.key;
+        EXPECT_EQ(row->savedBy, c.savedBy) << c.section << "/" << c.key;
+    }
+    // Double-byte systems use the Japanese face, also for the unset pane font.
+    setup.doubleByteSystem = true;
+    setup.ResetToDefaults();
+    EXPECT_EQ(setup.printLayout.titleFont.size, 18);
+    EXPECT_NE(setup.printLayout.titleFont.name, "Arial");
+    EXPECT_TRUE(setup.interpretationFont.set);
+    EXPECT_EQ(setup.interpretationFont.name, setup.printLayout.titleFont.name);
+}
+
+// Every declared setting, changed from its default, comes back through the
+// saves that write it and no other: a newly declared key is covered as well.
+TEST_F(SettingsTable, EverySettingRoundTripsThroughTheSavesThatWriteIt) {
+    const auto user = [&] { return dir_ / "user" / "ZYN.INI"; };
+    struct Case {
+        const char* name;
+        std::function<SaveStatus(const TZynSetup&)> save;
+        std::vector<SavedBy> writtenBy;
+    };
+    const Case cases[] = {
+        {"exit save",
+         [&](const TZynSetup& s) { return s.SaveSettings(user(), false); },
+         {SavedBy::EveryExit}},
+        {"full save",
+         [&](const TZynSetup& s) { return s.SaveSettings(user(), true); },
+         {SavedBy::EveryExit, SavedBy::FullSave, SavedBy::FullSaveAndLayout}},
+        {"interpretation print options",
+         [](const TZynSetup& s) { return s.SaveInterpretationPrintOptions(); },
+         {SavedBy::InterpretationPrint}},
+        {"page layout",
+         [](const TZynSetup& s) { return s.SavePrintLayout(); },
+         {SavedBy::FullSaveAndLayout}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(user());
+        const auto changed = Changed();
+        const SaveStatus status = c.save(*changed);
+        EXPECT_TRUE(status && status.written) << c.name << ": " << status.message;
+        auto reread = Fresh();
+        const auto defaults = Fresh();
+        reread->LoadSettings(user());
+        for (const SettingRow& row : TZynSetup::Declared()) {
+            const bool written =
+                std::find(c.writtenBy.begin(), c.writtenBy.end(), row.savedBy) != c.writtenBy.end();
+            EXPECT_EQ(ValueText(*reread, row), ValueText(written ? *changed : *defaults, row))
+                << c.name << ": " << row.section << "/" << row.key;
+        }
+    }
+
+    // Print groups: every key a group writes and another reads comes back.
+    const auto changed = Changed();
+    for (PrintGroup g : {PrintGroup::DoubleWheel, PrintGroup::TwinWheel, PrintGroup::SingleWheel,
+                         PrintGroup::Graphs})
+        EXPECT_TRUE(changed->SavePrintGroup(g)) << PrintGroupFileName(g);
+    auto reread = Fresh();
+    for (PrintGroup g : {PrintGroup::DoubleWheel, PrintGroup::TwinWheel, PrintGroup::SingleWheel,
+                         PrintGroup::Graphs})
+        reread->LoadPrintGroup(g);
+    for (const SettingRow& row : TZynSetup::Declared()) {
+        if (row.savedBy != SavedBy::PrintGroups) continue;
+        // The chart pages' black-and-white switch is read from "ZYN.INI"
+        // only, and the second name box of the wheels is read, never written.
+        const bool comesBack = row.key != "BW" && row.key != "InformationX";
+        EXPECT_EQ(ValueText(*reread, row) == ValueText(*changed, row), comesBack) << row.key;
+    }
+}
+
+TEST_F(SettingsFiles, AFileThatCannotBeWrittenIsReportedOnceAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        FileProblem problem;
+        bool loadFails;
+    };
+    const Case cases[] = {
+        {"write-protected",
+         [](const fs::path& f) {
+             WriteFile(f, "[System]\r\nSaveOnExit = 1\r\n");
+             fs::permissions(f, fs::perms::owner_read);
+         },
+         FileProblem::ReadOnly, false},
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+         FileProblem::Unreadable, true},
+        {"binary junk", [](const fs::path& f) { WriteFile(f, std::string("\0\1\2\3junk", 8)); },
+         FileProblem::NotIni, true},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir_ / "user" / (std::string(c.name) + ".ini");
+        c.make(file);
+        const std::string before = fs::is_directory(file) ? "" : ReadFile(file);
+        TZynSetup setup({dir_ / "user", dir_ / "program"});
+        setup.saveOnExit = true;
+        if (c.loadFails) {
+            try {
+                setup.LoadSettings(file);
+                ADD_FAILURE() << c.name << ": loading must fail";
+            } catch (const SettingsError& e) {
+                EXPECT_EQ(e.Problem(), c.problem) << c.name;
+            }
+        } else {
+            setup.LoadSettings(file);
+            setup.saveOnExit = false;
+        }
+        const SaveStatus first = setup.SaveSettings(file, true);
+        EXPECT_EQ(first.problem, c.problem) << c.name;
+        EXPECT_FALSE(first.written) << c.name;
+        EXPECT_NE(first.message.find(c.name), std::string::npos) << first.message;
+        // Told once: at load time, or else by the first save.
+        EXPECT_EQ(first.ShouldTell(), !c.loadFails) << c.name;
+        EXPECT_FALSE(setup.SaveSettings(file, false).ShouldTell()) << c.name;
+        if (!fs::is_directory(file)) {
+            EXPECT_EQ(ReadFile(file), before) << c.name;
+        }
+        fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 } // namespace
