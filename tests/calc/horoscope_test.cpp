@@ -803,10 +803,11 @@ const Reference kReferences[] = {
 };
 
 // The file holds whole arc minutes sampled every 2 days (Moon) to 32 days
-// (slow bodies): the interpolated bodies stay within 1.5', the angles within
-// 1' (mean sidereal time and obliquity without nutation).
+// (slow bodies): the interpolated bodies stay within 1.5'. The angles use the
+// apparent sidereal time and true obliquity, as Swiss Ephemeris does: within
+// 0.05' of its Ascendant and Midheaven, and of its cusps (given to 0.0001°).
 constexpr double kBodyToleranceDeg = 1.5 / 60;
-constexpr double kAngleToleranceDeg = 1.0 / 60;
+constexpr double kAngleToleranceDeg = 0.05 / 60;
 
 TEST_F(RealSkyChart, PublicChartsMatchSwissEphemeris) {
     for (const Reference& ref : kReferences) {
