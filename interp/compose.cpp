@@ -4,6 +4,7 @@
 #include "settings/languagetexts.h"
 
 #include <optional>
+#include <utility>
 
 namespace zyn::interp {
 namespace {
@@ -41,25 +42,24 @@ void TInterpreter::AppendPersonalised(TPane& pane, std::string_view text,
                                       bool supplement) const {
     const TPerson x = subject.Person();
     const std::optional<TPerson> z = PersonOf(partner);
-    const std::string s = Personalise(text, x, z ? &*z : nullptr, words_);
-    bool first = true;
+    const TPerson* zp = z ? &*z : nullptr;
+    // A supplement's heading stands on its own line: its text opens a sentence.
+    std::string heading;
+    const std::size_t bar = supplement ? text.find('|') : std::string_view::npos;
+    if (bar != std::string_view::npos && text.substr(0, bar).find(kParagraphMark) == text.npos) {
+        heading = Trim(Personalise(text.substr(0, bar), x, zp, words_));
+        text.remove_prefix(bar + 1);
+    }
+    const std::string s = Personalise(text, x, zp, words_);
     std::size_t start = 0;
     while (start <= s.size()) {
         const std::size_t end = std::min(s.find('\n', start), s.size());
         const std::string_view line = Trim(std::string_view(s).substr(start, end - start));
         start = end + 1;
-        if (line.empty()) continue;
-        TParagraph p;
-        const std::size_t bar = line.find('|');
-        if (supplement && first && bar != std::string_view::npos) {
-            p.heading = Trim(line.substr(0, bar));
-            p.text = Trim(line.substr(bar + 1));
-        } else {
-            p.text = line;
-        }
-        first = false;
-        if (!p.heading.empty() || !p.text.empty()) pane.paragraphs.push_back(std::move(p));
+        if (line.empty() && heading.empty()) continue;
+        pane.paragraphs.push_back({std::exchange(heading, {}), std::string(line)});
     }
+    if (!heading.empty()) pane.paragraphs.push_back({heading, {}});
 }
 
 std::string TInterpreter::PlaceInserts(std::string_view text, std::string_view point,
