@@ -12,6 +12,7 @@
 #include "calc/timecalc.h"
 #include "cli/birthargs.h"
 #include "cli/chartio.h"
+#include "cli/interpcmd.h"
 #include "data/database.h"
 #include "data/datacollection.h"
 
@@ -224,26 +225,24 @@ int RunChart(std::vector<std::string> args) {
     return 0;
 }
 
-int RunPair(std::vector<std::string> args) {
-    const bool json = TakeJsonFlag(args);
+// Casts and links the two charts of pair options: person 1's birth options,
+// "--with", person 2's. Gives an exit code when parsing ends the run.
+std::optional<int> CastPair(const std::vector<std::string>& args, THoroscope& c1, THoroscope& c2,
+                            const std::string& command, const std::string& usage) {
     const auto with = std::find(args.begin(), args.end(), std::string("--with"));
     const std::vector<std::string> first(args.begin(), with);
     const std::vector<std::string> second(with == args.end() ? args.end() : with + 1, args.end());
 
-    CLI::App app1("Casts two charts and the aspects between them:\n"
-                  "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
-                  "[--json]",
-                  "zyn-cli pair");
+    CLI::App app1(usage, "zyn-cli " + command);
     BirthOptions o1, o2;
     AddBirthOptions(app1, o1);
-    if (auto code = Parse(app1, first)) return *code;
-    if (with == args.end()) throw BadInput{"pair: give the second person after --with"};
-    CLI::App app2("Birth options of person 2", "zyn-cli pair ... --with");
+    if (auto code = Parse(app1, first)) return code;
+    if (with == args.end()) throw BadInput{command + ": give the second person after --with"};
+    CLI::App app2("Birth options of person 2", "zyn-cli " + command + " ... --with");
     AddBirthOptions(app2, o2);
-    if (auto code = Parse(app2, second)) return *code;
+    if (auto code = Parse(app2, second)) return code;
 
     const BirthData b1 = ToBirthData(o1), b2 = ToBirthData(o2);
-    THoroscope c1, c2;
     Cast(c1, b1);
     Cast(c2, b2);
     c1.SetActive(false);
@@ -252,6 +251,17 @@ int RunPair(std::vector<std::string> args) {
     c2.SetPartner(&c1);
     c1.SetActive(true);
     c2.SetActive(true);
+    return std::nullopt;
+}
+
+int RunPair(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    if (auto code = CastPair(args, c1, c2, "pair",
+                             "Casts two charts and the aspects between them:\n"
+                             "  zyn-cli pair [birth options of person 1] --with [birth options of "
+                             "person 2] [--json]"))
+        return *code;
 
     if (json) {
         nlohmann::ordered_json j;
@@ -273,7 +283,9 @@ void Usage(std::ostream& out) {
     out << "zyn-cli: charts and pairs from the command line\n\n"
            "  zyn-cli chart [birth options] [--json]\n"
            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
-           "[--json]\n\n"
+           "[--json]\n"
+           "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
+           "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n\n"
            "Run 'zyn-cli chart --help' for the birth options.\n";
 }
 
@@ -290,8 +302,10 @@ int main(int argc, char** argv) {
     try {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
+        if (command == "entries") return RunEntries(args, CastPair);
+        if (command == "text") return RunText(args, CastPair);
         std::cerr << "zyn-cli: unknown command \"" << command
-                  << "\" (commands: chart, pair; see zyn-cli --help)\n";
+                  << "\" (commands: chart, pair, entries, text; see zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";
