@@ -84,17 +84,12 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         user_ = root_ / "user";
-        SetMessageResponder([this](const MessageRequest& r) {
-            messages_.push_back(r.text.toStdString());
-            return MsgResult::Ok;
-        });
     }
-    void TearDown() override {
-        SetMessageResponder({});
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
-    std::unique_ptr<TMainForm> Start(std::function<void(FakeData&)> fill = {}) {
+    // Start-up into the user folder with the delivered data and a fake
+    // database; every message is collected.
+    StartOptions Options(std::function<void(FakeData&)> fill = {}) {
         StartOptions options;
         options.userFolder = user_;
         options.programFolder = ZYN_BUILD_RESOURCES_DIR;
@@ -105,7 +100,14 @@ protected:
             if (fill) fill(*data);
             return std::unique_ptr<ProgramData>(std::move(data));
         };
-        return StartProgram(options);
+        options.messages = [this](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return MsgResult::Ok;
+        };
+        return options;
+    }
+    TProgram Start(std::function<void(FakeData&)> fill = {}) {
+        return StartProgram(Options(std::move(fill)));
     }
 
     void WriteFile(const fs::path& file, const std::string& text) {
@@ -135,9 +137,9 @@ TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
     EXPECT_FALSE(main->Action("mnuKoch")->isChecked());
     EXPECT_TRUE(main->Action("mnuLanguage")->isVisible());
     EXPECT_EQ(main->Action("mnuLanguage2")->text(), "Dansk");
-    for (int slot = 1; slot <= TMainForm::kChartSlots; ++slot) {
-        EXPECT_TRUE(main->Chart(slot).FirstName().empty());
-        EXPECT_EQ(main->Chart(slot).AspectOptions() & 3, 3);
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(slot).AspectOptions() & 3, 3);
     }
     // Nothing is offered that has no window behind it yet.
     EXPECT_EQ(main->Action("mnuNames"), nullptr);
@@ -155,11 +157,12 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
-        EXPECT_TRUE(main->Chart(1).Active());
-        for (int slot = 2; slot <= 6; ++slot) EXPECT_TRUE(main->Chart(slot).FirstName().empty());
-        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
-        EXPECT_EQ(main->Chart(2).Partner(), nullptr);
+        EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+        EXPECT_TRUE(main->State().Chart(1).Active());
+        for (int slot = 2; slot <= 6; ++slot)
+            EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(1).Partner(), nullptr);
+        EXPECT_EQ(main->State().Chart(2).Partner(), nullptr);
     }
     {
         auto main = Start([](FakeData& d) {
@@ -167,13 +170,13 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}, {"Bo", "Dahl"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
-        EXPECT_EQ(main->Chart(2).FirstName(), "Bo");
-        EXPECT_EQ(main->Chart(1).Partner(), &main->Chart(2));
-        EXPECT_EQ(main->Chart(2).Partner(), &main->Chart(1));
-        EXPECT_TRUE(main->Chart(1).Active());
-        EXPECT_TRUE(main->Chart(2).Active());
-        EXPECT_GT(main->Chart(1).InterAspectCount(), 0);
+        EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+        EXPECT_EQ(main->State().Chart(2).FirstName(), "Bo");
+        EXPECT_EQ(main->State().Chart(1).Partner(), &main->State().Chart(2));
+        EXPECT_EQ(main->State().Chart(2).Partner(), &main->State().Chart(1));
+        EXPECT_TRUE(main->State().Chart(1).Active());
+        EXPECT_TRUE(main->State().Chart(2).Active());
+        EXPECT_GT(main->State().Chart(1).InterAspectCount(), 0);
     }
     {
         // A name whose person is gone leaves the slot empty and unlinked.
@@ -182,8 +185,8 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}, {"Gone", "Away"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_TRUE(main->Chart(2).FirstName().empty());
-        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
+        EXPECT_TRUE(main->State().Chart(2).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(1).Partner(), nullptr);
     }
 }
 
@@ -191,10 +194,7 @@ TEST_F(StartUp, UserFolderThatCannotBeCreatedEndsWithAMessageAndWritesNothing) {
     WriteFile(root_ / "blocker", "a file where a folder should be");
     user_ = root_ / "blocker" / "Duvessa";
     bool connected = false;
-    StartOptions options;
-    options.userFolder = user_;
-    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
-    options.showTipOfDay = false;
+    StartOptions options = Options();
     options.connect = [&](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
         connected = true;
         return std::make_unique<FakeData>();
@@ -210,9 +210,7 @@ TEST_F(StartUp, UserFolderThatCannotBeCreatedEndsWithAMessageAndWritesNothing) {
 }
 
 TEST_F(StartUp, DatabaseFailureEndsWithTheErrorAndWritesNothing) {
-    StartOptions options;
-    options.userFolder = user_;
-    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+    StartOptions options = Options();
     options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
         throw std::runtime_error("\"ZYN32.db\" is not a database");
     };
@@ -273,13 +271,8 @@ TEST_F(StartUp, AnUnreadableTokenFileIsNamedAndStartUpGoesOn) {
         if (e.path().filename() != "menu-UK.TXT")
             fs::create_directory_symlink(fs::canonical(e.path()), program / e.path().filename());
     fs::create_directories(program / "menu-UK.TXT");
-    StartOptions options;
-    options.userFolder = user_;
+    StartOptions options = Options();
     options.programFolder = program;
-    options.showTipOfDay = false;
-    options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
-        return std::make_unique<FakeData>();
-    };
     auto main = StartProgram(options);
     ASSERT_NE(main, nullptr);
     ASSERT_FALSE(messages_.empty());
@@ -303,11 +296,11 @@ TEST_F(StartUp, GreekSetsTheCharacterSetAndOtherLanguagesReset) {
                                  "Selected=1\n");
     auto main = Start();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->Language().Country(), "GR");
-    EXPECT_EQ(main->Setup().charSet, 161);
+    EXPECT_EQ(main->State().Language().Country(), "GR");
+    EXPECT_EQ(main->State().Setup().charSet, 161);
     main->Action("mnuLanguage2")->trigger();
-    EXPECT_EQ(main->Language().Country(), "UK");
-    EXPECT_EQ(main->Setup().charSet, 1);
+    EXPECT_EQ(main->State().Language().Country(), "UK");
+    EXPECT_EQ(main->State().Setup().charSet, 1);
 }
 
 } // namespace
