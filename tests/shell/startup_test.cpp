@@ -1,12 +1,18 @@
 // Start-up, the main window's state after it, window positions and shutdown.
 #include "settings/ini.h"
+#include "settings/qt/settings_qt.h"
 #include "shell/mainform.h"
 #include "shell/messages.h"
 #include "shell/startup.h"
+#include "shell/tokens.h"
 #include "tests/shell/qtapp.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,9 +71,11 @@ public:
             }
         return false;
     }
-    void LoadOrbSet(std::string_view name, THoroscope&) override {
+    void LoadOrbSet(std::string_view name, THoroscope& chart) override {
         orbSetsLoaded.emplace_back(name);
+        orbSetOf[&chart] = name;
     }
+    std::map<const THoroscope*, std::string> orbSetOf; // the last set each chart got
     TipSource& Tips() override { return tips_; }
 
 private:
@@ -301,6 +309,140 @@ TEST_F(StartUp, GreekSetsTheCharacterSetAndOtherLanguagesReset) {
     main->Action("mnuLanguage2")->trigger();
     EXPECT_EQ(main->State().Language().Country(), "UK");
     EXPECT_EQ(main->State().Setup().charSet, 1);
+}
+
+TEST_F(StartUp, HouseSystemAndOrbLevelChosenInTheMenuReachEveryChart) {
+    FakeData* data = nullptr;
+    auto main = Start([&data](FakeData& d) { data = &d; });
+    ASSERT_NE(main, nullptr);
+    TAppState& state = main->State();
+    auto* popup = main->findChild<QMenu*>("HouseSystemPopup");
+    ASSERT_NE(popup, nullptr);
+    const QStringList houseItems = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
+    // Menu item, the item it acts through, the house system it chooses.
+    const std::tuple<const char*, QAction*, int> houseCases[] = {
+        {"Koch", main->Action("mnuKoch"), 1},         {"Equal", main->Action("mnuEqual"), 2},
+        {"Placidus", main->Action("mnuPlacidus"), 0}, {"popup Equal", popup->actions()[2], 2},
+        {"popup Koch", popup->actions()[1], 1},
+    };
+    for (const auto& [what, item, system] : houseCases) {
+        item->trigger();
+        for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+            EXPECT_EQ(static_cast<int>(state.Chart(slot).HouseSystem()), system)
+                << what << ", slot " << slot;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(main->Action(houseItems[i])->isChecked(), i == system) << what;
+            EXPECT_EQ(popup->actions()[i]->isChecked(), i == system) << what;
+        }
+        EXPECT_EQ(state.Setup().houseSystem, system);
+    }
+
+    const QStringList levelItems = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
+    for (const int level : {0, 2, 1, 3, 0}) {
+        main->Action(levelItems[level])->trigger();
+        const std::string name = state.Setup().OrbLevelNames()[static_cast<std::size_t>(level)];
+        ASSERT_FALSE(name.empty());
+        for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+            EXPECT_EQ(data->orbSetOf[&state.Chart(slot)], name)
+                << "level " << level << ", slot " << slot;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(main->Action(levelItems[i])->isChecked(), i == level) << "level " << level;
+    }
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(StartUp, SavedHouseSystemAndAnalysisYearsReachEveryChart) {
+    WriteFile(user_ / "ZYN.INI",
+              "[System]\nHouseSystem=2\n[Analyse]\nFromYear=2030\nToYear=2032\n");
+    auto main = Start([](FakeData& d) {
+        d.people = {kAnna, kBo};
+        d.current = {{"Anna", "Berg"}};
+    });
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        const THoroscope& chart = main->State().Chart(slot);
+        EXPECT_EQ(chart.FromYear(), 2030) << slot;
+        EXPECT_EQ(chart.ToYear(), 2032) << slot;
+        EXPECT_EQ(static_cast<int>(chart.HouseSystem()), 2) << slot;
+    }
+    EXPECT_TRUE(main->Action("mnuEqual")->isChecked());
+}
+
+TEST_F(StartUp, ChildWindowPositionsAreSavedAndRestored) {
+    int created = 0;
+    auto registerSymbols = [&created](TWindowRegistry& windows) {
+        windows.Register("WinSymbols", [&created](TAppState&) {
+            ++created;
+            auto* w = new QWidget;
+            auto* button = new QPushButton(QStringLiteral("built-in"), w);
+            button->setObjectName("tagged");
+            button->setProperty(kTokenProperty, tok::kFileMenu);
+            return w;
+        });
+    };
+    const QRect placed(12, 34, 230, 170);
+    {
+        StartOptions options = Options();
+        options.registerWindows = registerSymbols;
+        auto main = StartProgram(options);
+        ASSERT_NE(main, nullptr);
+        main->State().Setup().saveOnExit = false;
+        QMdiSubWindow* sub = main->OpenChildWindow("WinSymbols");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(main->OpenChildWindow("winsymbols"), sub) << "one window of a kind";
+        EXPECT_EQ(main->OpenChildWindow("WinNames"), nullptr) << "nothing registered";
+        sub->setGeometry(placed);
+        // The open window follows the language.
+        auto* button = sub->findChild<QPushButton*>("tagged");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), "&File");
+        main->Action("mnuLanguage2")->trigger();
+        EXPECT_EQ(button->text(), "&Filer");
+        main->Action("mnuSaveYourStd")->trigger();
+        main->close();
+    }
+    const IniDocument pos = IniDocument::Load(user_ / "ZynPos.ini");
+    EXPECT_EQ(pos.Sections(), (std::vector<std::string>{"MainForm", "WinSymbols"}));
+    EXPECT_EQ(pos.ReadInteger("WinSymbols", "Left", -1), placed.x());
+    EXPECT_EQ(pos.ReadInteger("WinSymbols", "Top", -1), placed.y());
+    EXPECT_EQ(created, 1);
+
+    StartOptions options = Options();
+    options.registerWindows = registerSymbols;
+    auto main = StartProgram(options);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(created, 2) << "re-opened from the positions file";
+    QMdiSubWindow* sub = main->findChild<QMdiSubWindow*>("WinSymbols");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->geometry(), placed);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST(AppState, ChartsExistFromConstructionAndAnnounceTheirChanges) {
+    test::EnsureApplication();
+    TAppState state(
+        ProgramFolders{fs::temp_directory_path() / "zyn-no-user", ZYN_BUILD_RESOURCES_DIR});
+    EXPECT_TRUE(state.Chart(1).FirstName().empty());
+    EXPECT_TRUE(state.Chart(6).FirstName().empty());
+    for (const int bad : {0, 7, -1}) EXPECT_THROW(state.Chart(bad), std::out_of_range) << bad;
+    EXPECT_THROW(state.SetCurrentPartner(7), std::out_of_range);
+
+    std::vector<int> changed;
+    int partners = 0;
+    QObject::connect(&state, &TAppState::chartChanged, [&](int slot) { changed.push_back(slot); });
+    QObject::connect(&state, &TAppState::partnersChanged, [&] { ++partners; });
+    THoroscope& chart = state.Chart(4);
+    chart.SetBirthDate(kAnna.birthDate);
+    chart.SetBirthTime(kAnna.birthTime);
+    chart.SetLatitude(kAnna.latitude);
+    chart.SetLongitude(kAnna.longitude);
+    chart.SetActive(true);
+    EXPECT_EQ(changed, std::vector<int>{4});
+    state.SetCurrentPartner(2);
+    state.SetCurrentPartner(2);
+    EXPECT_EQ(partners, 1);
+    EXPECT_EQ(state.CurrentPartner(), 2);
 }
 
 } // namespace
