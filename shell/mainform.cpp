@@ -176,9 +176,9 @@ void TMainForm::CreateUserSettings() {
 }
 
 void TMainForm::ReportError(const QString& text) {
-    // Start-up tries some steps more than once (the tokens, the settings):
-    // one failure gives one message.
-    if (startingUp_ && !reported_.insert(text).second) return;
+    // Start-up and shutdown try some steps more than once (the tokens, the
+    // settings file): one failure gives one message.
+    if (quietRepeats_ && !reported_.insert(text).second) return;
     MessageOk(state_, text, kProductTitle);
 }
 
@@ -657,6 +657,7 @@ void TMainForm::ShowAbout() {
 // ---- Showing and closing ----------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+    quietRepeats_ = true;
     if (creationComplete_) {
         if (QAction* a = Action("mnuSaveOnExit"); a && a->isChecked()) SaveYourStd();
         try {

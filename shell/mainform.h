@@ -48,8 +48,9 @@ public:
     bool CreationComplete() const { return creationComplete_; }
     // The steps after creation; `progress` receives the splash values.
     void Initialize(const std::function<void(double)>& progress);
-    // Start-up is over: from now on every error is shown, also a repeated one.
-    void EndStartUp() { startingUp_ = false; }
+    // Start-up is over: while the program runs every error is shown, also a
+    // repeated one.
+    void EndStartUp() { quietRepeats_ = false; }
 
     TAppState& State() { return state_; }
     QMdiArea* MdiArea() const { return mdi_; }
@@ -102,8 +103,9 @@ private:
 
     TAppState& state_;
     bool creationComplete_ = false;
-    bool startingUp_ = true;
-    std::set<QString> reported_; // the errors shown during start-up
+    // During start-up and shutdown an error already shown is not shown again.
+    bool quietRepeats_ = true;
+    std::set<QString> reported_;
     std::array<QAction*, 8> languageItems_{};
     QMdiArea* mdi_;
     QToolBar* toolbar_ = nullptr;

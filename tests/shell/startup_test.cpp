@@ -1,4 +1,5 @@
 // Start-up, the main window's state after it, window positions and shutdown.
+#include "data/database.h"
 #include "settings/ini.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/mainform.h"
@@ -443,6 +444,56 @@ TEST(AppState, ChartsExistFromConstructionAndAnnounceTheirChanges) {
     state.SetCurrentPartner(2);
     EXPECT_EQ(partners, 1);
     EXPECT_EQ(state.CurrentPartner(), 2);
+}
+
+TEST_F(StartUp, EachBrokenFileGivesOneMessageNamingIt) {
+    // A copy of the delivered data whose token file has a line that is not a
+    // token; a database without the token record falls back to that file.
+    auto badTokenFile = [this](StartOptions& options) {
+        const fs::path program = root_ / "program";
+        fs::create_directories(program);
+        for (const auto& e : fs::directory_iterator(ZYN_BUILD_RESOURCES_DIR))
+            if (e.path().filename() != "menu-UK.TXT")
+                fs::create_directory_symlink(fs::canonical(e.path()),
+                                             program / e.path().filename());
+        WriteFile(program / "menu-UK.TXT", "239=&File\nabc=broken\n");
+        options.programFolder = program;
+    };
+    auto missingTable = [this](StartOptions& options) {
+        options.connect = ConnectProgramData;
+        StartProgram(options)->close(); // the user's copy of the seed
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec("DROP TABLE \"TipsUK\"");
+    };
+    const struct {
+        const char* what;
+        std::function<void(StartOptions&)> prepare;
+        std::string named;
+    } cases[] = {
+        {"ZYN.INI is a folder",
+         [this](StartOptions&) { fs::create_directories(user_ / "ZYN.INI"); }, "ZYN.INI"},
+        {"ZYN.INI cannot be read",
+         [this](StartOptions&) {
+             WriteFile(user_ / "ZYN.INI", "[System]\nHouseSystem=1\n");
+             fs::permissions(user_ / "ZYN.INI", fs::perms::none);
+         },
+         "ZYN.INI"},
+        {"menu-UK.TXT is broken", badTokenFile, "menu-UK.TXT"},
+        {"a table is missing", missingTable, "TipsUK"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        StartOptions options = Options();
+        c.prepare(options);
+        if (c.what == std::string("ZYN.INI cannot be read") && ::geteuid() == 0)
+            continue; // permissions do not stop the superuser
+        messages_.clear();
+        auto main = StartProgram(options);
+        ASSERT_EQ(messages_.size(), 1u) << c.what << ": " << ::testing::PrintToString(messages_);
+        EXPECT_NE(messages_[0].find(c.named), std::string::npos) << c.what << ": " << messages_[0];
+        EXPECT_EQ(messages_[0].find("help record"), std::string::npos) << c.what;
+    }
 }
 
 } // namespace
