@@ -17,7 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -78,6 +80,22 @@ int LanguageNameToken(const std::string& code) {
     for (const auto& [c, t] : tokens)
         if (code == c) return t;
     return 0;
+}
+
+// An icon drawn from an SVG file read by its native name.
+QIcon SvgIcon(const std::filesystem::path& file) {
+    QSvgRenderer svg(ReadFileBytes(file));
+    if (!svg.isValid()) return {};
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 constexpr const char* kAspectItems[] = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
@@ -149,7 +167,7 @@ TMainForm::TMainForm(TAppState& state, const DataConnector& connector, QWidget* 
     if (language.Country() != "GR") {
         const auto icon = FindFileIgnoringCase(state_.Folders().program, "Bmps/Heart.svg");
         if (icon) {
-            const QIcon heart(PathText(*icon));
+            const QIcon heart = SvgIcon(*icon);
             if (!heart.isNull()) {
                 setWindowIcon(heart);
                 QApplication::setWindowIcon(heart);
@@ -277,7 +295,7 @@ void TMainForm::BuildToolBar() {
     auto icon = [this](const char* file) {
         const auto path =
             FindFileIgnoringCase(state_.Folders().program, std::string("Bmps/") + file);
-        return path ? QIcon(Q(path->string())) : QIcon();
+        return path ? SvgIcon(*path) : QIcon();
     };
     auto* web = toolbar_->addAction(icon("Heart.svg"), QStringLiteral("Zyn Duvessa"),
                                     [] { OpenMakerWebSite(); });

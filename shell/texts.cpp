@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <fstream>
+#include <iterator>
+
 namespace zyn {
 
 QString TokenOr(const TLanguage& language, int token, const QString& fallback) {
@@ -17,6 +20,13 @@ QString PathText(const std::filesystem::path& path) {
 
 std::filesystem::path PathFromText(const QString& text) {
     return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+QByteArray ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return QByteArray::fromStdString(bytes);
 }
 
 } // namespace zyn

@@ -17,6 +17,8 @@ QString TokenOr(const TLanguage& language, int token, const QString& fallback);
 // names the same file after a round trip through Qt.
 QString PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(const QString& text);
+// The bytes of a file opened by its native name; empty when it cannot be read.
+QByteArray ReadFileBytes(const std::filesystem::path& path);
 
 // The product's fixed texts.
 inline const QString kProductTitle = QStringLiteral("Zyn Duvessa");
