@@ -97,6 +97,8 @@ public:
     MessageResponder SetMessageResponder(MessageResponder responder);
     const MessageResponder& Responder() const { return responder_; }
 
+    // Receivers run inside the change; they report their own errors and throw
+    // nothing back.
 signals:
     void chartChanged(int slot);
     void partnersChanged();

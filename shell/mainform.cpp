@@ -174,8 +174,11 @@ TMainForm::TMainForm(TAppState& state, const DataConnector& connector, QWidget* 
             }
         }
     }
-    connect(&state_, &TAppState::settingsChanged, this, &TMainForm::ShowSettingsInMenus);
-    connect(&state_, &TAppState::languageChanged, this, &TMainForm::ApplyLanguage);
+    // No exception may travel back through Qt's signal delivery.
+    connect(&state_, &TAppState::settingsChanged, this,
+            [this] { RunCommand([this] { ShowSettingsInMenus(); }); });
+    connect(&state_, &TAppState::languageChanged, this,
+            [this] { RunCommand([this] { ApplyLanguage(); }); });
     ApplyLanguage();
 }
 

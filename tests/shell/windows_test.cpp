@@ -133,6 +133,24 @@ TEST_F(ShellWindows, MessageTextsComeFromTokensWithBuiltInFallbacks) {
     EXPECT_EQ(seen[3].buttons, QStringList({"&Ja", "&Fortryd"}));
 }
 
+TEST_F(ShellWindows, OpenWindowsFollowTheLanguage) {
+    class NoTips : public TipSource {
+        int Count() override { return 0; }
+        std::optional<int> IndexOfKey(int) override { return std::nullopt; }
+        QString TipAt(int) override { return {}; }
+    } tips;
+    TFormTips window(state_, tips, {});
+    TMessageWindow message(MessageRequest::Kind::YesNo, "Go on?", "Zyn", state_.Language());
+    EXPECT_EQ(window.NextButton()->text(), "&Next Tip");
+    UseTokens("1008=&N\xC3\xA6ste tip\n1009=&Luk\n27=&Ja\n");
+    state_.NotifyLanguageChanged();
+    EXPECT_EQ(window.NextButton()->text(), "&N\xC3\xA6ste tip");
+    EXPECT_EQ(window.CloseButton()->text(), "&Luk");
+    message.show(); // a message window translates itself when shown
+    EXPECT_EQ(message.Request().buttons, QStringList({"&Ja", "&No"}));
+    message.close();
+}
+
 class FakeTips : public TipSource {
 public:
     explicit FakeTips(std::vector<int> keys)
