@@ -10,6 +10,11 @@
 
 namespace zyn::cli {
 
+// A value echoed in a message: one line, cut to 40 characters with "…".
+std::string Shown(std::string_view text);
+// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
 // Each parser gives the packed value or a message saying what is wrong.
 template <typename T>
 struct Parsed {

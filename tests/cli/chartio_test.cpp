@@ -11,7 +11,7 @@ TEST(ChartText, LongNamesKeepTheWholeHeader) {
     for (int i = 0; i < 48; ++i) han += "\xE6\xBC\xA2"; // 漢, three bytes each
     chart.SetFirstName(han);
     chart.SetLastName(han);
-    const std::string text = ChartText(chart);
+    const std::string text = ChartText(chart, BirthData{});
     EXPECT_EQ(text.rfind(han + " " + han + "\nBorn 1900-01-01 (1900-01-01 00:00 UT)", 0), 0u)
         << text.substr(0, 400);
 }
