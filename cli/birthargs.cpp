@@ -162,8 +162,10 @@ Parsed<PackedDate> ParseDate(std::string_view text) {
     if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] ||
         (mo == 2 && d == 29 && !IsLeapJulianStyle(y)))
         return Fail<PackedDate>(text, "a real calendar date YYYY-MM-DD");
-    return Ok<PackedDate>(static_cast<Extended>(y) + static_cast<Extended>(mo) / 100 +
-                          static_cast<Extended>(d) / 10000);
+    // One division of the whole date number gives the value nearest to
+    // YYYY.MMDD, as the database's dates and written constants are; a sum of
+    // parts may land below it, and 1582.1015 would then count as a Julian date.
+    return Ok<PackedDate>(static_cast<Extended>(y * 10000 + mo * 100 + d) / 10000);
 }
 
 Parsed<PackedHM> ParseClockTime(std::string_view text) {

@@ -25,11 +25,10 @@ std::filesystem::path UserDataFolder() {
 #elif defined(__APPLE__)
     const std::filesystem::path base = Home() / "Library" / "Application Support";
 #else
-    // Relative values are ignored, as the XDG base directory rules say.
+    // Taken as it is, also when relative: Qt 6 does the same.
     const std::string xdg = Env("XDG_DATA_HOME");
-    const std::filesystem::path base = !xdg.empty() && xdg.front() == '/'
-                                           ? std::filesystem::path(xdg)
-                                           : Home() / ".local" / "share";
+    const std::filesystem::path base =
+        !xdg.empty() ? std::filesystem::path(xdg) : Home() / ".local" / "share";
 #endif
     return (base / "Orvanta" / "Duvessa").lexically_normal();
 }

@@ -11,7 +11,7 @@ namespace zyn {
 // "Duvessa", as Qt's AppLocalDataLocation names it: %LOCALAPPDATA%\Orvanta\Duvessa
 // on Windows, ~/Library/Application Support/Orvanta/Duvessa on macOS, and
 // $XDG_DATA_HOME/Orvanta/Duvessa elsewhere (~/.local/share when XDG_DATA_HOME
-// is unset or not an absolute path).
+// is unset or empty).
 std::filesystem::path UserDataFolder();
 
 } // namespace zyn

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "calc/resources.h"
+#include "data/userfolder.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace zyn {
@@ -22,8 +22,7 @@ void SetApplicationIdentity() {
 
 std::filesystem::path DefaultUserFolder() {
     SetApplicationIdentity();
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return std::filesystem::path(dir.toStdString());
+    return UserDataFolder();
 }
 
 std::unique_ptr<TMainForm> StartProgram(const StartOptions& options) {
