@@ -150,9 +150,12 @@ int RunPair(std::vector<std::string> args) {
     AddBirthOptions(app2, o2);
     if (auto code = Parse(app2, second)) return *code;
 
+    // One set of databases unless the second person names another folder.
     BirthSources sources1(o1.userFolder);
-    BirthSources sources2(o2.userFolder.empty() ? o1.userFolder : o2.userFolder);
-    const BirthData b1 = ToBirthData(o1.birth, sources1), b2 = ToBirthData(o2.birth, sources2);
+    std::optional<BirthSources> other;
+    if (!o2.userFolder.empty() && o2.userFolder != o1.userFolder) other.emplace(o2.userFolder);
+    const BirthData b1 = ToBirthData(o1.birth, sources1);
+    const BirthData b2 = ToBirthData(o2.birth, other ? *other : sources1);
     THoroscope c1, c2;
     CastPair(c1, b1, c2, b2);
     PrintWarnings(b1, "person 1: ");

@@ -492,6 +492,12 @@ TEST(CliHelp, ExplainsTheConventions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("north\nand east positive"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--unknown-time"), std::string::npos);
+    EXPECT_NE(r.out.find("--gregorian-start"), std::string::npos);
+    const CliRun batch = RunCli("batch --help");
+    EXPECT_EQ(batch.exitCode, 0);
+    for (const char* key : {"\"unknown-time\": true", "\"gregorian-start\"", "\"with\"",
+                            "\"orb-set\"", "{\"line\": N, \"error\": \"...\"}"})
+        EXPECT_NE(batch.out.find(key), std::string::npos) << key << "\n" << batch.out;
 }
 
 } // namespace
