@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "calc/errors.h"
+#include "cli/birthargs.h"
 
 #include <fmt/format.h>
 
@@ -14,9 +15,12 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// Messages may quote the line (the JSON reader does): kept readable and valid.
+constexpr std::size_t kMaxMessageCharacters = 200;
+
 void AppendError(std::string& out, long line, std::string_view message) {
     fmt::format_to(std::back_inserter(out), "{{\"line\":{},\"error\":", line);
-    AppendJsonString(out, message);
+    AppendJsonString(out, Shown(message, kMaxMessageCharacters));
     out += "}\n";
 }
 

@@ -85,11 +85,11 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string Shown(std::string_view text) {
+std::string Shown(std::string_view text, std::size_t maxCharacters) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size();) {
-        if (characters == kMaxTextLength) return out + "\xE2\x80\xA6";
+        if (characters == maxCharacters) return out + "\xE2\x80\xA6";
         const std::size_t n = SequenceLength(text, i);
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (n == 0)

@@ -319,6 +319,8 @@ TEST(CliBatch, ExitStatusTellsWhetherEveryLineWasCast) {
         {good + "\n[1,2]\n", 2, 2},
         {"", 0, 0},
         {good, 0, 1}, // the last line may lack its newline
+        // Bytes that are no UTF-8 and a huge line still give a valid, short error.
+        {"{\"name\":\"\xff\xfe\"}\n{\"name\":\"" + std::string(100000, 'x') + "\",}\n", 2, 2},
     };
     for (const Row& row : rows) {
         const auto file = WriteTemp("zyn-cli-batch-status.jsonl", row.input);
@@ -327,7 +329,12 @@ TEST(CliBatch, ExitStatusTellsWhetherEveryLineWasCast) {
              {"batch " + file.string(), "batch < " + file.string(), "batch - < " + file.string()}) {
             const CliRun r = RunCli(args);
             EXPECT_EQ(r.exitCode, row.exitCode) << args << "\n" << r.out;
-            EXPECT_EQ(JsonLines(r.out).size(), row.lines) << args << "\n" << r.out;
+            const auto lines = JsonLines(r.out);
+            EXPECT_EQ(lines.size(), row.lines) << args << "\n" << r.out;
+            for (const auto& line : lines)
+                if (line.contains("error")) {
+                    EXPECT_LT(line["error"].get<std::string>().size(), 400u) << line.dump();
+                }
         }
         std::filesystem::remove(file);
     }
