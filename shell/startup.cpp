@@ -1,13 +1,14 @@
 #include "shell/startup.h"
 
 #include "calc/resources.h"
+#include "data/userfolder.h"
+#include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstring>
@@ -43,7 +44,7 @@ void SetApplicationIdentity() {
 
 std::filesystem::path DefaultUserFolder() {
     SetApplicationIdentity();
-    return PathFromText(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    return UserDataFolder();
 }
 
 void RegisterProgramWindows(TWindowRegistry&) {
