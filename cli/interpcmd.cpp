@@ -205,7 +205,7 @@ int RunText(std::vector<std::string> args, const PairCaster& castPair) {
         if (!text.found) {
             std::cerr << "zyn-cli: no interpretation text \"" << code << "\" in language "
                       << data->words.language << "\n";
-            return 1;
+            return kBadInput;
         }
         const std::string title = interp.Subtitle(pair, entry);
         if (json) {

@@ -69,7 +69,7 @@ TEST(CliInterp, TextAsAUserReadsIt) {
     EXPECT_EQ(j.out.find('%'), std::string::npos);
 
     const CliRun none = RunCli("text ZZ99 --for 2 " + kPair);
-    EXPECT_EQ(none.exitCode, 1) << none.out;
+    EXPECT_EQ(none.exitCode, 2) << none.out;
     EXPECT_NE(none.out.find("no interpretation text \"ZZ99\""), std::string::npos) << none.out;
     const CliRun own = RunCli("text SU07 --for 2 " + kPair);
     ASSERT_EQ(own.exitCode, 0) << own.out;
