@@ -128,7 +128,16 @@ TPane TInterpreter::PlainRecord(std::string_view code, const TChartFacts& subjec
     return pane;
 }
 
-TComposedEntry TInterpreter::Compose(const TChartPair& pair, const TEntry& entry) const {
+TEntry TInterpreter::Stored(const TEntry& entry) const {
+    const std::string& c = entry.code;
+    const bool signPair = c.size() == 9 && c[4] == '/' && c.compare(0, 2, c, 5, 2) == 0;
+    if (!signPair || texts_.Has(c)) return entry;
+    TEntry swapped{3 - entry.owner, c.substr(5) + "/" + c.substr(0, 4)};
+    return texts_.Has(swapped.code) ? swapped : entry;
+}
+
+TComposedEntry TInterpreter::Compose(const TChartPair& pair, const TEntry& asked) const {
+    const TEntry entry = Stored(asked);
     TComposedEntry result;
     const TChartFacts* own = pair.Chart(entry.owner);
     const TChartFacts* partner = pair.Partner(entry.owner);
@@ -185,7 +194,8 @@ std::string TInterpreter::OwnerName(const TChartPair& pair, int owner) const {
     return p.firstName;
 }
 
-std::string TInterpreter::Subtitle(const TChartPair& pair, const TEntry& entry) const {
+std::string TInterpreter::Subtitle(const TChartPair& pair, const TEntry& asked) const {
+    const TEntry entry = Stored(asked);
     const TChartFacts* own = pair.Chart(entry.owner);
     if (own == nullptr) return {};
     const TTextRecord* record = texts_.Find(entry.code);

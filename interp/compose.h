@@ -68,6 +68,11 @@ public:
 
     TComposedEntry Compose(const TChartPair& pair, const TEntry& entry) const;
 
+    // The entry as stored: a sign pair ("VELE/VEAR") is stored once per pair
+    // of signs, so without its own text it is read the other way round
+    // ("VEAR/VELE") about the other person. Any other entry is unchanged.
+    TEntry Stored(const TEntry& entry) const;
+
     // One text with its supplements, for the subject's chart: the text of
     // `code` with "%PS" (insert of `point`) and "%DR" placed, followed by the
     // sex supplement and, for a contact with a partner point, the lead-point

@@ -39,6 +39,7 @@ protected:
         {"SUX+SUZ", "", "", "Two suns."},
         {"SUX+SUZ/SUZ", "", "", "Anna leads|%Z5 Sun leads."},
         {"SUX07Z", "", "", "%X shines in %Z5 seventh house."},
+        {"SUAR/SULE", "%X5 Aries Sun and %Z5 Leo Sun", "", "%X leads, %Z shines."},
     });
     TInterpreter interp{texts, words};
 
@@ -143,6 +144,18 @@ TEST_F(Compose, HouseContactAndMissingText) {
     EXPECT_EQ(e.own.PlainText(), "Anna shines in Tom's seventh house.");
     EXPECT_TRUE(e.partner.Empty());
     EXPECT_FALSE(interp.Compose(p.Pair(), {1, "MOCN"}).found);
+}
+
+TEST_F(Compose, SignPairsStoredOnceReadEitherWay) {
+    const TComposedEntry same = interp.Compose(p.Pair(), {1, "SUAR/SULE"});
+    EXPECT_EQ(same.own.PlainText(), "Tom leads, Anna shines.");
+    // Anna's Leo Sun with Tom's Aries Sun is the same text, about Tom.
+    const TComposedEntry swapped = interp.Compose(p.Pair(), {2, "SULE/SUAR"});
+    ASSERT_TRUE(swapped.found);
+    EXPECT_EQ(swapped.own.PlainText(), "Tom leads, Anna shines.");
+    EXPECT_EQ(interp.Subtitle(p.Pair(), {2, "SULE/SUAR"}),
+              "Tom: Tom's Aries Sun and Anna's Leo Sun");
+    EXPECT_FALSE(interp.Compose(p.Pair(), {1, "MOAR/MOLE"}).found);
 }
 
 TEST_F(Compose, SubtitlesFromTextsOrWords) {
