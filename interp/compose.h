@@ -46,7 +46,8 @@ struct TComposedEntry {
 class TInterpreter {
 public:
     // `keyWords` (the language texts' key list) turns abbreviations into words
-    // for composed subtitles; without it the abbreviations stay.
+    // for composed subtitles; without it the abbreviations stay. The texts,
+    // words and key list are borrowed and must outlive the interpreter.
     TInterpreter(const TTextStore& texts, const TPersonalWords& words,
                  const LanguageTexts* keyWords = nullptr)
         : texts_(texts)

@@ -2,6 +2,7 @@
 // every entry the list offers has a text, and no composed text keeps a
 // placeholder.
 #include "calc/ephemeris.h"
+#include "calc/errors.h"
 #include "calc/horoscope.h"
 #include "data/database.h"
 #include "interp/compose.h"
@@ -93,6 +94,24 @@ TEST(TextCoverage, RandomPairsHaveTextsForEveryEntry) {
     std::printf("%zu entries in %d pairs, %.2f %% with an English text\n", entries, kPairs, share);
     EXPECT_EQ(withText, entries) << "without text: " << missingCodes;
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+}
+
+TEST(TextStore, LoadsOneLanguageAndNamesWhatIsMissing) {
+    const auto db = TZynDatabase::Open(fs::path(ZYN_BUILD_RESOURCES_DIR) / "ZYN32.seed");
+    const TTextStore uk = TTextStore::Load(*db, "UK");
+    const TTextRecord* r = uk.Find("SUAR");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mtitle, "%X5 Sun in Aries");
+    EXPECT_FALSE(uk.Has("suar"));
+    EXPECT_EQ(TTextStore::Load(*db, "DK").Size(), 0u);
+    for (const char* code : {"FR", "U'", "UKX", ""}) {
+        try {
+            TTextStore::Load(*db, code);
+            ADD_FAILURE() << code;
+        } catch (const EZynError& e) {
+            EXPECT_NE(std::string(e.what()).find(code), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace
