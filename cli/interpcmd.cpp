@@ -1,6 +1,7 @@
 #include "cli/interpcmd.h"
 
 #include "calc/resources.h"
+#include "cli/output.h"
 #include "data/database.h"
 #include "interp/compose.h"
 #include "settings/language.h"
@@ -12,6 +13,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace zyn::cli {
 namespace {
@@ -120,6 +122,15 @@ nlohmann::ordered_json ParagraphsJson(const TPane& pane) {
     return list;
 }
 
+// Writes the whole text to standard output; a failed write is an error.
+int Emit(const std::string& text) {
+    Output out(stdout);
+    out.Write(text);
+    if (out.Flush()) return 0;
+    std::cerr << "zyn-cli: cannot write the output: " << out.Error() << "\n";
+    return 1;
+}
+
 int Report(const OptionError& e) {
     std::cerr << "zyn-cli: " << e.message << "\n";
     return kBadInput;
@@ -158,20 +169,19 @@ int RunEntries(std::vector<std::string> args, const PairCaster& castPair) {
                 }
                 sections.push_back({{"name", interp.SectionName(s)}, {"entries", entries}});
             }
-            std::cout << nlohmann::ordered_json{{"sections", sections}}.dump(2) << "\n";
-            return 0;
+            return Emit(nlohmann::ordered_json{{"sections", sections}}.dump(2) + "\n");
         }
+        std::ostringstream out;
         for (int s = 1; s <= kSectionCount; ++s) {
-            std::cout << (s > 1 ? "\n" : "") << s << " " << interp.SectionName(s) << "\n";
+            out << (s > 1 ? "\n" : "") << s << " " << interp.SectionName(s) << "\n";
             const std::size_t start = list.SectionStart(s);
             for (std::size_t i = start; i < start + list.Count(s); ++i) {
                 const TEntry& e = list[i];
-                std::cout << "  " << e.owner << "  " << std::left << std::setw(9) << e.code
-                          << (data->texts.Has(e.code) ? "  " : "- ") << interp.Subtitle(pair, e)
-                          << "\n";
+                out << "  " << e.owner << "  " << std::left << std::setw(9) << e.code
+                    << (data->texts.Has(e.code) ? "  " : "- ") << interp.Subtitle(pair, e) << "\n";
             }
         }
-        return 0;
+        return Emit(out.str());
     } catch (const OptionError& e) {
         return Report(e);
     }
@@ -216,22 +226,19 @@ int RunText(std::vector<std::string> args, const PairCaster& castPair) {
             j["partner_paragraphs"] = ParagraphsJson(text.partner);
             j["mutual"] = {{"caption", text.mutualCaption},
                            {"paragraphs", ParagraphsJson(text.mutual)}};
-            std::cout << j.dump(2) << "\n";
-            return 0;
+            return Emit(j.dump(2) + "\n");
         }
-        std::cout << title << "\n";
+        std::string out = title + "\n";
         if (!text.keywords.empty())
-            std::cout << data->words.Token(kKeywordLabel) << " " << text.keywords << "\n";
-        std::cout << "\n" << text.own.PlainText() << "\n";
+            out += data->words.Token(kKeywordLabel) + " " + text.keywords + "\n";
+        out += "\n" + text.own.PlainText() + "\n";
         if (!text.partner.Empty()) {
             const TChartFacts& partner = *pair.Partner(entry.owner);
-            std::cout << "\n"
-                      << partner.Person().firstName << ":\n\n"
-                      << text.partner.PlainText() << "\n";
+            out += "\n" + partner.Person().firstName + ":\n\n" + text.partner.PlainText() + "\n";
         }
         if (!text.mutual.Empty())
-            std::cout << "\n" << text.mutualCaption << ":\n\n" << text.mutual.PlainText() << "\n";
-        return 0;
+            out += "\n" + text.mutualCaption + ":\n\n" + text.mutual.PlainText() + "\n";
+        return Emit(out);
     } catch (const OptionError& e) {
         return Report(e);
     }

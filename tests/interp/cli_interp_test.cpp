@@ -92,6 +92,9 @@ TEST(CliInterp, BadInputSaysWhatIsWrong) {
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
         EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
     }
+    // Output that cannot be written is a failure, not a success.
+    EXPECT_EQ(RunCli("text SUSC --for 1 " + kPair + " >/dev/full").exitCode, 1);
+    EXPECT_EQ(RunCli("entries " + kPair + " --json >/dev/full").exitCode, 1);
 }
 
 } // namespace
