@@ -67,7 +67,9 @@ private:
 };
 
 // The entry list of person 1's chart and the partner's. Positions are listed
-// whether or not a text exists; aspects only when their text exists.
+// whether or not a text exists; aspects only when their text exists. The
+// charts must be calculated (the window builds the list only for an active
+// chart 1); without a partner only person 1's positions are listed.
 TEntryList BuildEntryList(const TChartPair& pair, const TTextStore& texts);
 
 } // namespace zyn::interp
