@@ -93,7 +93,7 @@ std::optional<TBirthData> StoredPerson(const BirthOptions& o) {
     const std::filesystem::path folder = o.userFolder.empty() ? DefaultUserFolder() : o.userFolder;
     const auto file = FindFileIgnoringCase(folder, "Data/ZYN32.db");
     if (!file) throw BadInput{"--person: no database of the program in " + folder.string()};
-    auto db = TZynDatabase::Open(*file);
+    auto db = TZynDatabase::OpenReadOnly(*file);
     TDataCollection data(*db, "UK");
     data.SetTablesActive(true);
     std::string first, last;
@@ -106,7 +106,7 @@ TDataCollection& Atlas() {
     static std::unique_ptr<TZynDatabase> db;
     static std::unique_ptr<TDataCollection> data;
     if (!data) {
-        db = TZynDatabase::Open(ResourcePath(kSeedFileName));
+        db = TZynDatabase::OpenReadOnly(ResourcePath(kSeedFileName));
         data = std::make_unique<TDataCollection>(*db, "UK");
         data->SetTablesActive(true);
     }

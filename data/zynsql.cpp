@@ -75,6 +75,12 @@ std::string WriteUserVersion(int version) {
     return "PRAGMA user_version = " + std::to_string(version);
 }
 
+std::string FirstRow(std::string_view tableName) {
+    // NOT INDEXED: the table's own pages, not those of an index that would
+    // also answer.
+    return "SELECT 1 FROM " + Identifier(tableName) + " NOT INDEXED LIMIT 1";
+}
+
 std::vector<std::string> CreateTable(const TTableDef& def, std::string_view tableName) {
     std::vector<std::string> columns;
     for (const TFieldDef& field : def.fields) columns.push_back(ColumnDefinition(def, field));

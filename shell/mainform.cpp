@@ -451,13 +451,17 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     step(60);
     setup_.SetOrbisName(setup_.OrbLevelNames()[3]);
     step(70);
+    // An orb set that cannot be read fails alike for every chart: one message.
+    bool orbSetReadable = true;
     for (auto& chart : charts_) {
         chart = std::make_unique<THoroscope>();
         chart->SetAspectOptions(static_cast<std::uint8_t>(chart->AspectOptions() | 0x03));
+        if (!orbSetReadable) continue;
         try {
             LoadCurrentOrbSet(*chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
+            orbSetReadable = false;
         }
     }
     step(80);
@@ -466,11 +470,11 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    RestorePartners();
+    RestorePartners(orbSetReadable);
     step(90);
 }
 
-void TMainForm::RestorePartners() {
+void TMainForm::RestorePartners(bool loadOrbSets) {
     std::vector<std::pair<std::string, std::string>> names;
     try {
         names = data_->CurrentNames();
@@ -486,7 +490,7 @@ void TMainForm::RestorePartners() {
                 SetSlotInUse(slot, true);
             }
             setup_.ApplyAnalysisYears(chart);
-            LoadCurrentOrbSet(chart);
+            if (loadOrbSets) LoadCurrentOrbSet(chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
         }

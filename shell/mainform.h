@@ -129,7 +129,8 @@ private:
     void FillLanguageItems();
     void SwitchLanguage(int n);
     void LoadCurrentOrbSet(THoroscope& chart);
-    void RestorePartners();
+    // loadOrbSets false: the orb set failed to load before (and was reported).
+    void RestorePartners(bool loadOrbSets = true);
     void ReportError(const QString& text);
     QString Named(const char* section, const char* key, const char* def) const;
     void SetHouseSystem(int system);

@@ -69,14 +69,19 @@ int RunProgram(int argc, char** argv) {
         QStringLiteral("user-folder"),
         QStringLiteral("Keep the database and settings in <folder> instead of the usual place."),
         QStringLiteral("folder"));
+    const QCommandLineOption checkDatabase(
+        QStringLiteral("check-database"),
+        QStringLiteral("Check every page of the database before using it."));
     parser.addOption(quitAfterStart);
     parser.addOption(userFolder);
+    parser.addOption(checkDatabase);
     parser.process(app);
 
     StartOptions options;
     options.showTipOfDay = !parser.isSet(quitAfterStart);
     if (parser.isSet(userFolder))
         options.userFolder = std::filesystem::path(parser.value(userFolder).toStdString());
+    if (parser.isSet(checkDatabase)) options.connect = ConnectCheckedProgramData;
 
     std::unique_ptr<TMainForm> main = StartProgram(options);
     if (!main) return 1;

@@ -30,7 +30,8 @@ std::unique_ptr<TMainForm> StartProgram(const StartOptions& options);
 
 // The whole program: start-up, the message loop, shutdown. The switch
 // --quit-after-start ends the run with status 0 as soon as the main window
-// is shown; --user-folder PATH replaces the per-user data folder.
+// is shown; --user-folder PATH replaces the per-user data folder;
+// --check-database checks every page of the database before it is used.
 int RunProgram(int argc, char** argv);
 
 } // namespace zyn
