@@ -38,7 +38,12 @@ std::string Shown(const TFieldValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
     if (const auto* t = std::get_if<std::string>(&value)) return ShownText(*t);
-    return "(" + std::to_string(std::get<TBlob>(value).size()) + " bytes)";
+    // Appended rather than "(" + ...: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // on a literal followed by a temporary string.
+    std::string shown = "(";
+    shown += std::to_string(std::get<TBlob>(value).size());
+    shown += " bytes)";
+    return shown;
 }
 
 [[noreturn]] void Damaged(const std::string& record, const std::string& why) {
@@ -60,7 +65,10 @@ std::int64_t RequireWhole(const SqliteStatement& row, int column, const std::str
         if (*d > -kExact && *d < kExact && *d == static_cast<double>(static_cast<std::int64_t>(*d)))
             return static_cast<std::int64_t>(*d);
     }
-    Damaged(record, field + " reads " + Shown(value));
+    std::string why = field;
+    why += " reads ";
+    why += Shown(value);
+    Damaged(record, why);
 }
 
 // HHMMSS from 000000 to 240000.
