@@ -80,8 +80,8 @@ bool IsClockTime(std::int64_t hhmmss) {
 
 // Signed hours*100 + minutes of at most 12 hours, as the chart takes them.
 bool IsOffsetNumber(std::int64_t hhmm) {
-    const std::int64_t size = hhmm < 0 ? -hhmm : hhmm;
-    return size % 100 < 60 && size <= 1200;
+    if (hhmm < -1200 || hhmm > 1200) return false;
+    return (hhmm < 0 ? -hhmm : hhmm) % 100 < 60;
 }
 
 // YYYYMMDD as people write it: "1700-02-29".

@@ -143,6 +143,8 @@ TEST_F(Collection, DamagedPersonIsRefusedByName) {
         {"|", "19900325", "143015", false, "+1300", "its summer time \"+1300\""},
         {"|", "19900325", "143015", false, tooLong.c_str(),
          "its summer time \"9999999999999999999999999999999999999999...\""},
+        {"|", "19900325", "143015", false, "-9223372036854775808", "its summer time \"-92233"},
+        {"|", "19900325", "143015", false, "-0100", ""},
         {"|", "19900325", "143015", false, "", ""}, // no summer time stored
         {"|", "1990O325", "143015", false, "+0000", "its birth date \"1990O325\" is no date"},
         {"|", "19900230", "143015", false, "+0000", "its birth date 1990-02-30 does not exist"},
