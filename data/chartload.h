@@ -43,7 +43,8 @@ void AssignBirthData(const TBirthData& person, Chart& chart) {
 }
 
 // The one way a stored person reaches a chart. False (chart unchanged) when
-// "NAME" has no such person.
+// "NAME" has no such person; a damaged record raises EDamagedRecord and a
+// failing database ESqliteError, with the chart unchanged too.
 template <class Chart>
 bool LoadPersonIntoChart(TDataCollection& data, std::string_view firstName,
                          std::string_view lastName, Chart& chart) {

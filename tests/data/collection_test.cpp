@@ -111,12 +111,83 @@ TEST_F(Collection, LongNamesAreCutTo48Characters) {
     const std::string longName(60, 'n');
     TZynTable names(*db_, TTableId::Name);
     names.Open();
-    names.InsertRecord({longName, longName, std::string("M"), longName});
+    names.InsertRecord({longName, longName, std::string("M"), longName, std::string(),
+                        std::string("19900101"), std::string("120000")});
     const auto person = data_.LoadPerson(longName, longName);
     ASSERT_TRUE(person);
     EXPECT_EQ(person->firstName.size(), 48u);
     EXPECT_EQ(person->lastName.size(), 48u);
     EXPECT_EQ(person->stateName.size(), 48u);
+}
+
+TEST_F(Collection, DamagedPersonIsRefusedByName) {
+    Load(*db_, "ZONEID", "ZoneID\tZoneName\tGregDate\n2\tBETA\t15821015\n");
+    Load(*db_, "STATESUK", "StateID\tStateName\n0002\tBETALAND\n");
+    Load(*db_, "PLACESUK", "StateID\tPlaceName\tZoneRef\n0002\tTOWN B\t0002\n");
+    const std::string tooLong(80, '9');
+    const struct {
+        const char* place; // "STATE|TOWN"
+        const char* date;
+        const char* time;
+        bool timeUnknown;
+        const char* summer;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"|", "19900325", "143015", false, "+0100", ""},
+        {"|", "19900325", "12x000", false, "+0000", "its birth time \"12x000\" is no clock time"},
+        {"|", "19900325", "", false, "+0000", "its birth time \"\""},
+        {"|", "19900325", "", true, "+0000", ""}, // an unknown time may be empty
+        {"|", "19900325", "126000", false, "+0000", "its birth time \"126000\""},
+        {"|", "19900325", "250000", false, "+0000", "its birth time \"250000\""},
+        {"|", "19900325", "240000", false, "+0000", ""},
+        {"|", "19900325", "143015", false, "+01x0", "its summer time \"+01x0\""},
+        {"|", "19900325", "143015", false, "+0160", "its summer time \"+0160\""},
+        {"|", "19900325", "143015", false, "+1300", "its summer time \"+1300\""},
+        {"|", "19900325", "143015", false, tooLong.c_str(),
+         "its summer time \"9999999999999999999999999999999999999999...\""},
+        {"|", "19900325", "143015", false, "-9223372036854775808", "its summer time \"-92233"},
+        {"|", "19900325", "143015", false, "-0100", ""},
+        {"|", "19900325", "143015", false, "", ""}, // no summer time stored
+        {"|", "1990O325", "143015", false, "+0000", "its birth date \"1990O325\" is no date"},
+        {"|", "19900230", "143015", false, "+0000", "its birth date 1990-02-30 does not exist"},
+        // 29 February 1700 was a day only where the Julian calendar still held.
+        {"ALPHALAND|TOWN A", "17000229", "120000", false, "+0000", ""},
+        {"BETALAND|TOWN B", "17000229", "120000", false, "+0000",
+         "its birth date 1700-02-29 does not exist in the Gregorian calendar of the place"},
+        {"|", "19000229", "120000", false, "+0000", "does not exist in the Gregorian calendar"},
+        {"BETALAND|TOWN B", "16000229", "120000", false, "+0000", ""},
+        {"ALPHALAND|TOWN A", "17000230", "120000", false, "+0000",
+         "does not exist in the Julian calendar"},
+    };
+    TZynTable names(*db_, TTableId::Name);
+    names.Open();
+    for (const auto& c : cases) {
+        const std::string place = c.place;
+        const std::size_t bar = place.find('|');
+        names.InsertRecord({std::string("Ann"), std::string("Lee"), std::string("F"),
+                            place.substr(0, bar), place.substr(bar + 1), std::string(c.date),
+                            std::string(c.time), std::int64_t{c.timeUnknown}, std::int64_t{0},
+                            std::int64_t{0}, std::string("0000W"), std::string(c.summer)});
+        const std::string label =
+            std::string(c.place) + " " + c.date + " " + c.time + " " + c.summer;
+        if (std::string(c.error).empty()) {
+            EXPECT_NO_THROW(data_.LoadPerson("Ann", "Lee")) << label;
+        } else {
+            try {
+                data_.LoadPerson("Ann", "Lee");
+                ADD_FAILURE() << label << ": loaded";
+            } catch (const EDamagedRecord& e) {
+                EXPECT_THAT(e.what(), HasSubstr("The stored person \"Ann Lee\" is damaged: "))
+                    << label;
+                EXPECT_THAT(e.what(), HasSubstr(c.error)) << label;
+            }
+            // Nothing reaches a chart.
+            FakeChart chart;
+            EXPECT_THROW(LoadPersonIntoChart(data_, "Ann", "Lee", chart), EDamagedRecord);
+            EXPECT_TRUE(chart.calls.empty()) << label;
+        }
+        names.Delete();
+    }
 }
 
 TEST_F(Collection, PersonReachesTheChartInOneInactiveSpell) {
