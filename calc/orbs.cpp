@@ -30,8 +30,8 @@ const TOrbTable& TOrbTable::Synastry() {
         TOrbTable t;
         for (int point = 1; point <= kAspectPointCount; ++point) {
             const OrbRow& row = kSynastryOrbDegrees[static_cast<size_t>(point - 1)];
-            for (size_t col = 0; col < kOrbColumnKinds.size(); ++col)
-                t.Set(AspectSlot(kOrbColumnKinds[col]), point, row[col] * 60);
+            for (size_t col = 0; col < kAspectKinds.size(); ++col)
+                t.Set(AspectSlot(kAspectKinds[col]), point, row[col] * 60);
         }
         return t;
     }();
@@ -97,32 +97,99 @@ void TestKind(TAspectList& list, const TOrbTable& orbs, int a, int b, int separa
     list.Append({a, b, kind, static_cast<Extended>(deviation)});
 }
 
-} // namespace
-
-void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radians p, Radians q,
+void TestSeparation(TAspectList& list, const TOrbTable& orbs, int a, int b, int d,
                     bool withinChart) {
-    const int d = SeparationMinutes(p, q);
     const int c = d / 900;
     TestKind(list, orbs, a, b, d, c, withinChart);
     TestKind(list, orbs, a, b, d, c + 1, withinChart);
 }
 
+// Longitudes of aspect points in arc minutes, in double, for many separations.
+using ScaledPoints = std::array<double, kAspectPointCount + 1>;
+
+ScaledPoints Scaled(const AspectPoints& points, int count) {
+    ScaledPoints s{};
+    for (int i = 1; i <= count; ++i)
+        s[static_cast<size_t>(i)] =
+            static_cast<double>(points[static_cast<size_t>(i)] / kPi * 10800.0L);
+    return s;
+}
+
+// SeparationMinutes without extended division per pair. For longitudes in
+// [0, 2π] the double difference lies within 1e-11' of the extended quotient,
+// so it truncates alike unless it falls within 1e-7' of a whole minute; only
+// then (and for anything not finite) is the extended form computed.
+int QuickSeparation(Radians p, Radians q, double scaledP, double scaledQ) {
+    constexpr double kMargin = 1e-7;
+    const double y = std::fabs(scaledP - scaledQ) + 1e-9;
+    if (y < 2.0 * kArcMinutesPerCircle) {
+        const int whole = static_cast<int>(y);
+        const double fraction = y - whole;
+        if (fraction > kMargin && fraction < 1.0 - kMargin) return whole;
+    }
+    return SeparationMinutes(p, q);
+}
+
+using SeparationMatrix = std::array<std::array<int, kAspectPointCount + 1>, kAspectPointCount + 1>;
+
+// Separations of own points 1..ownCount (rows) from partner points
+// 1..partnerCount (columns).
+void Separations(SeparationMatrix& m, const AspectPoints& own, int ownCount,
+                 const AspectPoints& partner, int partnerCount) {
+    const ScaledPoints s = Scaled(own, ownCount);
+    const ScaledPoints t = Scaled(partner, partnerCount);
+    for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a)
+        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b)
+            m[a][b] = QuickSeparation(own[a], partner[b], s[a], t[b]);
+}
+
+} // namespace
+
+void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radians p, Radians q,
+                    bool withinChart) {
+    TestSeparation(list, orbs, a, b, SeparationMinutes(p, q), withinChart);
+}
+
 void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const AspectPoints& points,
                             int pointCount) {
     list.Clear();
-    for (int a = 1; a <= pointCount; ++a)
-        for (int b = a + 1; b <= pointCount; ++b)
-            TestAspectPair(list, orbs, a, b, points[static_cast<size_t>(a)],
-                           points[static_cast<size_t>(b)], true);
+    const ScaledPoints s = Scaled(points, pointCount);
+    for (int a = 1; a <= pointCount; ++a) {
+        const auto i = static_cast<size_t>(a);
+        for (int b = a + 1; b <= pointCount; ++b) {
+            const auto j = static_cast<size_t>(b);
+            TestSeparation(list, orbs, a, b, QuickSeparation(points[i], points[j], s[i], s[j]),
+                           true);
+        }
+    }
 }
 
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
                               int ownCount, const AspectPoints& partner, int partnerCount) {
+    SeparationMatrix m;
+    Separations(m, own, ownCount, partner, partnerCount);
     list.Clear();
     for (int a = 1; a <= ownCount; ++a)
         for (int b = 1; b <= partnerCount; ++b)
-            TestAspectPair(list, orbs, a, b, own[static_cast<size_t>(a)],
-                           partner[static_cast<size_t>(b)], false);
+            TestSeparation(list, orbs, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)],
+                           false);
+}
+
+void FindAspectsBetweenPartners(TPairSide x, TPairSide y) {
+    SeparationMatrix m;
+    Separations(m, x.points, x.pointCount, y.points, y.pointCount);
+    x.list.Clear();
+    for (int a = 1; a <= x.pointCount; ++a)
+        for (int b = 1; b <= y.pointCount; ++b)
+            TestSeparation(x.list, x.orbs, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)],
+                           false);
+    // The partner's list runs over its own points first; separations and the
+    // test are symmetric, only the order and the orb table differ.
+    y.list.Clear();
+    for (int b = 1; b <= y.pointCount; ++b)
+        for (int a = 1; a <= x.pointCount; ++a)
+            TestSeparation(y.list, y.orbs, b, a, m[static_cast<size_t>(a)][static_cast<size_t>(b)],
+                           false);
 }
 
 Harmony HarmonyOf(const TAspectRecord& r, bool betweenCharts) {

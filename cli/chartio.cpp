@@ -15,7 +15,7 @@ constexpr int kReportedPoints = kAspectPointCount;
 
 TPlanet PointOfNumber(int number) { return *PlanetOf(PointNumber{number}); }
 
-int SlotOfNumber(int number) { return SlotOf(PointOfNumber(number))->value; }
+PositionSlot SlotOfNumber(int number) { return *SlotOf(PointOfNumber(number)); }
 
 constexpr const char* kPointNames[] = {"Sun",        "Moon",       "Mercury",   "Venus",    "Mars",
                                        "Jupiter",    "Saturn",     "Uranus",    "Neptune",  "Pluto",
@@ -27,7 +27,7 @@ constexpr const char* kSignNames[] = {"Aries",       "Taurus",    "Gemini",   "C
 // The house of a reported point by the chart's cusps. The Ascendant and the
 // Midheaven are cusps 1 and 10 themselves, except when the birth time is
 // unknown and the cusps are turned onto the Sun's sign.
-int HouseOfSlot(const THoroscope& chart, int slot) {
+int HouseOfSlot(const THoroscope& chart, PositionSlot slot) {
     return chart.HouseOf(chart.PositionDeg(slot));
 }
 
@@ -126,7 +126,7 @@ nlohmann::ordered_json ChartJson(const THoroscope& chart) {
     j["utc_offset_minutes"] = UtcOffsetMinutesEast(chart);
     nlohmann::ordered_json points = nlohmann::ordered_json::array();
     for (int n = 1; n <= kReportedPoints; ++n) {
-        const int slot = SlotOfNumber(n);
+        const PositionSlot slot = SlotOfNumber(n);
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         nlohmann::ordered_json p;
         p["code"] = std::string(PointCode(PointOfNumber(n)));
@@ -140,7 +140,7 @@ nlohmann::ordered_json ChartJson(const THoroscope& chart) {
     j["points"] = points;
     nlohmann::ordered_json cusps = nlohmann::ordered_json::array();
     for (int i = 1; i <= kHouseCount; ++i)
-        cusps.push_back(Rounded(RadToDeg(chart.CuspRad(i)), 1e6));
+        cusps.push_back(Rounded(RadToDeg(chart.CuspRad(CuspIndex{i})), 1e6));
     j["cusps"] = cusps;
     j["aspects"] = AspectsJson(chart.Aspects(), false);
     return j;
@@ -164,7 +164,7 @@ std::string ChartText(const THoroscope& chart) {
                   chart.TimeUnknown() ? " (birth time unknown)" : "");
     out << line << "\nPoints\n";
     for (int n = 1; n <= kReportedPoints; ++n) {
-        const int slot = SlotOfNumber(n);
+        const PositionSlot slot = SlotOfNumber(n);
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         std::snprintf(line, sizeof line, "  %s %-11s %6s %s %-11s house %2d%s\n",
                       std::string(PointCode(PointOfNumber(n))).c_str(), kPointNames[n - 1],
@@ -175,7 +175,7 @@ std::string ChartText(const THoroscope& chart) {
     }
     out << "\nHouse cusps\n";
     for (int i = 1; i <= kHouseCount; ++i) {
-        const SignDegree sd = SignAndDegree(chart.CuspDeg(i));
+        const SignDegree sd = SignAndDegree(chart.CuspDeg(CuspIndex{i}));
         std::snprintf(line, sizeof line, "  %2d %6s %s %s\n", i, DegreeText(sd.degree).c_str(),
                       std::string(SignCode(sd.sign)).c_str(), kSignNames[Ordinal(sd.sign)]);
         out << line;

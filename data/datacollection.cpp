@@ -3,6 +3,7 @@
 #include "data/encodings.h"
 #include "data/zynsql.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zyn {
@@ -17,10 +18,6 @@ constexpr std::array kLanguageCloseOrder{TTableId::Khlp,   TTableId::Help,  TTab
 constexpr std::array kLanguageOpenOrder{TTableId::Orbis,  TTableId::OrbDef, TTableId::Khlp,
                                         TTableId::Help,   TTableId::Bkrlat, TTableId::Tips,
                                         TTableId::States, TTableId::Places};
-
-// Orb columns D_0 .. D_180 go to aspect slots 1, 3, 4, 5, 7, 9, 10, 11, 13;
-// slots 2, 6, 8 and 12 (non-aspects) stay 0.
-constexpr std::array<int, 9> kOrbColumnSlots{1, 3, 4, 5, 7, 9, 10, 11, 13};
 
 // The highest number that `highestSql` reads, plus 1 when above 1000, else
 // 1001.
@@ -158,8 +155,8 @@ std::optional<TBirthData> TDataCollection::LoadPerson(std::string_view firstName
     return person;
 }
 
-TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
-    TOrbSet orbs;
+TOrbTable TDataCollection::LoadOrbSet(std::string_view orbSetName) {
+    TOrbTable orbs;
     try {
         const std::string& table = Table(TTableId::OrbDef).TableName();
         {
@@ -173,14 +170,15 @@ TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
             const std::int64_t point = rows->Int(0);
             // Only points 1..14 take part in aspects; other numbers are ignored.
             if (point < 1 || point > kAspectPointCount) continue;
-            for (std::size_t c = 0; c < kOrbColumnSlots.size(); ++c) {
-                const std::int64_t value = rows->Int(static_cast<int>(c + 1));
-                orbs.degrees[static_cast<std::size_t>(kOrbColumnSlots[c])]
-                            [static_cast<std::size_t>(point)] = static_cast<int>(value);
+            // Columns D_0 .. D_180 by kind; the non-aspect slots stay 0.
+            for (std::size_t c = 0; c < kAspectKinds.size(); ++c) {
+                const std::int64_t degrees = rows->Int(static_cast<int>(c + 1));
+                orbs.Set(AspectSlot(kAspectKinds[c]), static_cast<int>(point),
+                         TOrbTable::FromDegrees(std::clamp<std::int64_t>(degrees, -360, 360)));
             }
         }
     } catch (const EZynError&) {
-        return TOrbSet{};
+        return TOrbTable{};
     }
     return orbs;
 }

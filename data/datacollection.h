@@ -5,6 +5,7 @@
 // numbers. One instance for the whole program.
 #pragma once
 
+#include "calc/orbs.h"
 #include "calc/reftypes.h"
 #include "calc/timecalc.h"
 #include "data/database.h"
@@ -47,17 +48,6 @@ struct TPlace {
     PackedDM longitude = 0; // west positive
     std::string zoneName;   // empty when the place has no zone region
     std::string summerName; // empty when the place has no summer-time region
-};
-
-// An orb table in whole degrees, indexed [aspect slot][point number]: slots
-// 0..14 and points 0..21 exist, slots 1..13 and points 1..14 are used.
-inline constexpr int kOrbSlots = 15;
-inline constexpr int kOrbPoints = 22;
-struct TOrbSet {
-    std::array<std::array<int, kOrbPoints>, kOrbSlots> degrees{};
-    int At(int slot, int point) const {
-        return degrees[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)];
-    }
 };
 
 // The record of "HELP" whose text holds the language's tokens.
@@ -108,9 +98,10 @@ public:
     // form, with the Gregorian start of the birth place; nothing when there is
     // no such person.
     std::optional<TBirthData> LoadPerson(std::string_view firstName, std::string_view lastName);
-    // The orb set from the bound "ORBDEF": every orb 0 unless the set has its
-    // record for point 1; then that record and the following ones of the set.
-    TOrbSet LoadOrbSet(std::string_view orbSetName);
+    // The orb set from the bound "ORBDEF" as an orb table (whole degrees of
+    // the table in arc minutes): every orb 0 unless the set has its record for
+    // point 1; then that record and the following ones of the set.
+    TOrbTable LoadOrbSet(std::string_view orbSetName);
 
     // Token supply: the stream is cleared; when "HELP" holds record 11000 its
     // text is written and the stream rewound. True when the record was found.
