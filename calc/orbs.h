@@ -79,14 +79,24 @@ public:
     std::span<const int> RecordsOf(int point) const;
     // Appends and indexes the record under both points (once when they are
     // the same number); false when full.
-    bool Append(const TAspectRecord& r);
+    bool Append(const TAspectRecord& r) {
+        if (Full()) return false;
+        records_[static_cast<size_t>(count_++)] = r;
+        Index(r.first, count_);
+        if (r.second != r.first) Index(r.second, count_);
+        return true;
+    }
 
 private:
     struct PointIndex {
         int count = 0;
         std::array<int, kIndexCapacity> records{};
     };
-    void Index(int point, int recordNumber);
+    void Index(int point, int recordNumber) {
+        if (point < 1 || point > kAspectPointCount) return;
+        PointIndex& p = index_[static_cast<size_t>(point)];
+        if (p.count < kIndexCapacity) p.records[static_cast<size_t>(p.count++)] = recordNumber;
+    }
 
     int count_ = 0;
     std::array<TAspectRecord, kCapacity> records_{};

@@ -218,6 +218,22 @@ TEST(AspectSearch, WholeSearchesEqualThePairByPairTest) {
                 << "partners, side " << side << ", round " << round;
         }
     }
+
+    // 392 aspects between two full charts: each side keeps its own first 150.
+    AspectPoints own, partner;
+    own.fill(0);
+    partner.fill(Deg(37.5));
+    partner[3] = Deg(200); // breaks the symmetry between the two orders
+    for (const TOrbTable* partnerOrbs : {&wide, &narrow}) {
+        TAspectList ownInter, partnerInter, expected;
+        FindAspectsBetweenPartners({own, 14, wide, ownInter},
+                                   {partner, 14, *partnerOrbs, partnerInter});
+        FindAspectsBetweenCharts(expected, wide, own, 14, partner, 14);
+        EXPECT_TRUE(ownInter.Full());
+        EXPECT_EQ(Records(ownInter), Records(expected));
+        FindAspectsBetweenCharts(expected, *partnerOrbs, partner, 14, own, 14);
+        EXPECT_EQ(Records(partnerInter), Records(expected));
+    }
 }
 
 TEST(Harmony, SignsWithinAndBetweenCharts) {
