@@ -277,6 +277,27 @@ TEST(ChartProperties, LatitudeInsideThePolarCircleForcesEqualHousesAtOnce) {
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
     c.SetLatitude(50.00L); // the change stays until the system is set again
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
+
+    // Also when nobody looked while the latitude was polar, on any date: a
+    // chart read only at the end agrees with one read after every change.
+    for (PackedDate date : {1975.0602L, 2500.0101L, 99999.0101L, -5000.0101L}) {
+        for (PackedDMS polar : {-67.30L, 80.00L}) {
+            THoroscope unread, read;
+            for (THoroscope* chart : {&unread, &read}) {
+                chart->SetBirthDate(date);
+                chart->SetLatitude(polar);
+                if (chart == &read) (void)chart->HouseSystem();
+                chart->SetLatitude(40.00L);
+            }
+            EXPECT_EQ(unread.HouseSystem(), read.HouseSystem())
+                << static_cast<double>(date) << " " << static_cast<double>(polar);
+        }
+    }
+    THoroscope far; // 80° is polar even where the obliquity is smallest
+    far.SetBirthDate(99999.0101L);
+    far.SetLatitude(80.00L);
+    far.SetLatitude(0);
+    EXPECT_EQ(far.HouseSystem(), kEqualHouses);
 }
 
 // ---- Lazy recalculation ------------------------------------------------------------------
