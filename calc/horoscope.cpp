@@ -388,13 +388,13 @@ AspectPoints THoroscope::OwnAspectPoints() const {
 void THoroscope::AspectsStep() {
     const AspectPoints own = OwnAspectPoints();
     const int n = AspectPointCount();
-    FindAspectsWithinChart(inChart_, orbs_, own, n);
     inChartCleared_ = false;
     THoroscope* const p = partner_;
     if (p == nullptr || p == this) {
-        FindAspectsBetweenCharts(interChart_, orbs_, own, n, own, n);
+        FindAspectsOfLoneChart(inChart_, interChart_, orbs_, own, n);
         return;
     }
+    FindAspectsWithinChart(inChart_, orbs_, own, n);
     // Each chart's Ascendant and Midheaven take part when its own birth time
     // is known, so that both partners' lists hold the same contacts.
     const AspectPoints other = p->OwnAspectPoints();

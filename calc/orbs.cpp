@@ -209,6 +209,37 @@ void Separations(SeparationMatrix& m, const AspectPoints& own, int ownCount,
             m[a][b] = QuickSeparation(own[a], partner[b], s[a], t[b]);
 }
 
+// Separations among one chart's points 1..count, both triangles and the
+// diagonal (0 for every finite longitude).
+void OwnSeparations(SeparationMatrix& m, const AspectPoints& points, int count) {
+    const ScaledPoints s = Scaled(points, count);
+    for (size_t a = 1; a <= static_cast<size_t>(count); ++a) {
+        m[a][a] = std::isfinite(points[a]) ? 0 : SeparationMinutes(points[a], points[a]);
+        for (size_t b = a + 1; b <= static_cast<size_t>(count); ++b)
+            m[a][b] = m[b][a] = QuickSeparation(points[a], points[b], s[a], s[b]);
+    }
+}
+
+// The within-chart search on a chart's own separations.
+Found* WithinChart(Found* out, const KindOrbs& orbs, const SeparationMatrix& m, int count) {
+    for (int a = 1; a <= count; ++a) {
+        // The North Node and the Ascendant, first of a pair, record nothing.
+        if (a == NumberOf(TPlanet::plNorthNode).value || a == NumberOf(TPlanet::plAsc).value)
+            continue;
+        for (int b = a + 1; b <= count; ++b)
+            out = orbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+    }
+    return out;
+}
+
+// Every row point against every column point, rows first.
+Found* Between(Found* out, const KindOrbs& orbs, const SeparationMatrix& m, int rows, int columns) {
+    for (int a = 1; a <= rows; ++a)
+        for (int b = 1; b <= columns; ++b)
+            out = orbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+    return out;
+}
+
 } // namespace
 
 void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radians p, Radians q,
@@ -218,45 +249,35 @@ void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radi
 
 void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const AspectPoints& points,
                             int pointCount) {
-    const KindOrbs kindOrbs(orbs);
-    const ScaledPoints s = Scaled(points, pointCount);
+    SeparationMatrix m;
+    OwnSeparations(m, points, pointCount);
     FoundBuffer found;
-    Found* out = found.data();
-    for (int a = 1; a <= pointCount; ++a) {
-        // The North Node and the Ascendant, first of a pair, record nothing.
-        if (a == NumberOf(TPlanet::plNorthNode).value || a == NumberOf(TPlanet::plAsc).value)
-            continue;
-        const auto i = static_cast<size_t>(a);
-        for (int b = a + 1; b <= pointCount; ++b) {
-            const auto j = static_cast<size_t>(b);
-            out = kindOrbs.Test(out, a, b, QuickSeparation(points[i], points[j], s[i], s[j]));
-        }
-    }
-    Fill(list, found.data(), out);
+    Fill(list, found.data(), WithinChart(found.data(), KindOrbs(orbs), m, pointCount));
 }
 
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
                               int ownCount, const AspectPoints& partner, int partnerCount) {
     SeparationMatrix m;
     Separations(m, own, ownCount, partner, partnerCount);
+    FoundBuffer found;
+    Fill(list, found.data(), Between(found.data(), KindOrbs(orbs), m, ownCount, partnerCount));
+}
+
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
+                            const AspectPoints& points, int pointCount) {
+    SeparationMatrix m;
+    OwnSeparations(m, points, pointCount);
     const KindOrbs kindOrbs(orbs);
     FoundBuffer found;
-    Found* out = found.data();
-    for (int a = 1; a <= ownCount; ++a)
-        for (int b = 1; b <= partnerCount; ++b)
-            out = kindOrbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
-    Fill(list, found.data(), out);
+    Fill(within, found.data(), WithinChart(found.data(), kindOrbs, m, pointCount));
+    Fill(between, found.data(), Between(found.data(), kindOrbs, m, pointCount, pointCount));
 }
 
 void FindAspectsBetweenPartners(TPairSide x, TPairSide y) {
     SeparationMatrix m;
     Separations(m, x.points, x.pointCount, y.points, y.pointCount);
     FoundBuffer found;
-    Found* out = found.data();
-    const KindOrbs xOrbs(x.orbs);
-    for (int a = 1; a <= x.pointCount; ++a)
-        for (int b = 1; b <= y.pointCount; ++b)
-            out = xOrbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+    const Found* const out = Between(found.data(), KindOrbs(x.orbs), m, x.pointCount, y.pointCount);
     Fill(x.list, found.data(), out);
     // The partner's list runs over its own points first; separations and the
     // test are symmetric, only the order and the orb table may differ.

@@ -124,6 +124,11 @@ void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const Aspe
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
                               int ownCount, const AspectPoints& partner, int partnerCount);
 
+// Both lists of a chart without partner: within the chart, and between the
+// chart and itself, as the two searches above would find them.
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
+                            const AspectPoints& points, int pointCount);
+
 // One side of a pair of charts: its points, orbs and inter-chart list.
 struct TPairSide {
     const AspectPoints& points;

@@ -197,6 +197,15 @@ TEST(AspectSearch, WholeSearchesEqualThePairByPairTest) {
                 TestAspectPair(expected, orbs, a, b, own[size_t(a)], own[size_t(b)], true);
         FindAspectsWithinChart(found, orbs, own, ownCount);
         ASSERT_EQ(Records(found), Records(expected)) << "within, round " << round;
+        // A chart without partner: within, and against itself.
+        TAspectList lone, self;
+        FindAspectsOfLoneChart(lone, self, orbs, own, ownCount);
+        ASSERT_EQ(Records(lone), Records(expected)) << "lone, round " << round;
+        expected.Clear();
+        for (int a = 1; a <= ownCount; ++a)
+            for (int b = 1; b <= ownCount; ++b)
+                TestAspectPair(expected, orbs, a, b, own[size_t(a)], own[size_t(b)], false);
+        ASSERT_EQ(Records(self), Records(expected)) << "self, round " << round;
 
         // Between partners, each side with its own orbs; wide orbs fill lists.
         TAspectList ownInter, partnerInter;
