@@ -89,12 +89,15 @@ void BM_SwissEphemeris(benchmark::State& state) {
 }
 BENCHMARK(BM_SwissEphemeris);
 
-// The console report, then the ratio of the two CPU times.
+// The console report, then the ratio of the two CPU times (the medians when
+// repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // Single runs, or the median of repetitions.
         for (const Run& r : runs)
-            if (!r.error_occurred) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (!r.error_occurred && (r.aggregate_name.empty() || r.aggregate_name == "median"))
+                cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio() const {
