@@ -3,6 +3,7 @@
 #include "data/encodings.h"
 #include "data/zynsql.h"
 
+#include <algorithm>
 #include <limits>
 #include <variant>
 
@@ -18,10 +19,6 @@ constexpr std::array kLanguageCloseOrder{TTableId::Khlp,   TTableId::Help,  TTab
 constexpr std::array kLanguageOpenOrder{TTableId::Orbis,  TTableId::OrbDef, TTableId::Khlp,
                                         TTableId::Help,   TTableId::Bkrlat, TTableId::Tips,
                                         TTableId::States, TTableId::Places};
-
-// Orb columns D_0 .. D_180 go to aspect slots 1, 3, 4, 5, 7, 9, 10, 11, 13;
-// slots 2, 6, 8 and 12 (non-aspects) stay 0.
-constexpr std::array<int, 9> kOrbColumnSlots{1, 3, 4, 5, 7, 9, 10, 11, 13};
 
 // Orbs are whole degrees; no aspect is wider than a half circle.
 constexpr std::int64_t kMaxOrbDegrees = 180;
@@ -257,8 +254,8 @@ std::optional<TBirthData> TDataCollection::LoadPerson(std::string_view firstName
     return person;
 }
 
-TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
-    TOrbSet orbs;
+TOrbTable TDataCollection::LoadOrbSet(std::string_view orbSetName) {
+    TOrbTable orbs;
     const std::string& table = Table(TTableId::OrbDef).TableName();
     {
         TZynDatabase::Query exists = db_.Prepare(sql::OrbSetExists(table));
@@ -272,15 +269,16 @@ TOrbSet TDataCollection::LoadOrbSet(std::string_view orbSetName) {
         const std::int64_t point = RequireWhole(*rows, 0, record, "a point number");
         // Only points 1..14 take part in aspects; other numbers are ignored.
         if (point < 1 || point > kAspectPointCount) continue;
-        for (std::size_t c = 0; c < kOrbColumnSlots.size(); ++c) {
+        // Columns D_0 .. D_180 by kind; the non-aspect slots stay 0.
+        for (std::size_t c = 0; c < kAspectKinds.size(); ++c) {
             const std::int64_t value = RequireWhole(*rows, static_cast<int>(c + 1), record,
                                                     "an orb of point " + std::to_string(point));
             if (value < 0 || value > kMaxOrbDegrees) {
                 Damaged(record, "the orb of point " + std::to_string(point) + " reads " +
                                     std::to_string(value) + " degrees");
             }
-            orbs.degrees[static_cast<std::size_t>(kOrbColumnSlots[c])]
-                        [static_cast<std::size_t>(point)] = static_cast<int>(value);
+            orbs.Set(AspectSlot(kAspectKinds[c]), static_cast<int>(point),
+                     TOrbTable::FromDegrees(static_cast<int>(value)));
         }
     }
     return orbs;

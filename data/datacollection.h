@@ -5,6 +5,7 @@
 // numbers. One instance for the whole program.
 #pragma once
 
+#include "calc/orbs.h"
 #include "calc/reftypes.h"
 #include "calc/timecalc.h"
 #include "data/database.h"
@@ -47,17 +48,6 @@ struct TPlace {
     PackedDM longitude = 0; // west positive
     std::string zoneName;   // empty when the place has no zone region
     std::string summerName; // empty when the place has no summer-time region
-};
-
-// An orb table in whole degrees, indexed [aspect slot][point number]: slots
-// 0..14 and points 0..21 exist, slots 1..13 and points 1..14 are used.
-inline constexpr int kOrbSlots = 15;
-inline constexpr int kOrbPoints = 22;
-struct TOrbSet {
-    std::array<std::array<int, kOrbPoints>, kOrbSlots> degrees{};
-    int At(int slot, int point) const {
-        return degrees[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)];
-    }
 };
 
 // A stored record whose values cannot be what its fields hold (a birth time
@@ -123,11 +113,12 @@ public:
     // lookups do. (The zone text is read leniently: one that is no number
     // counts as 0.)
     std::optional<TBirthData> LoadPerson(std::string_view firstName, std::string_view lastName);
-    // The orb set from the bound "ORBDEF": every orb 0 unless the set has its
-    // record for point 1; then that record and the following ones of the set.
-    // An orb that is no whole number raises EDamagedRecord; database failures
-    // raise as the lookups do.
-    TOrbSet LoadOrbSet(std::string_view orbSetName);
+    // The orb set from the bound "ORBDEF" as an orb table (whole degrees of
+    // the table in arc minutes): every orb 0 unless the set has its record for
+    // point 1; then that record and the following ones of the set. An orb that
+    // is no whole number raises EDamagedRecord; database failures raise as the
+    // lookups do.
+    TOrbTable LoadOrbSet(std::string_view orbSetName);
 
     // The text of a "HELP" record of the bound language; nothing when there is
     // no such record. Database failures raise.

@@ -22,7 +22,7 @@ struct FakeChart {
     bool active = true;
     std::vector<std::string> calls;
     TBirthData data;
-    std::array<std::array<int, kOrbPoints>, kOrbSlots> orbs{};
+    TOrbTable orbs;
 
     bool Active() const { return active; }
     void SetActive(bool a) {
@@ -48,8 +48,9 @@ struct FakeChart {
         if (v < -12 || v > 12) throw std::runtime_error("Incorrect Zone Time!");
         Note("zone", data.zoneTime, v);
     }
-    void SetOrb(int slot, int point, int degrees) {
-        orbs[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)] = degrees;
+    void SetOrbs(const TOrbTable& table) {
+        orbs = table;
+        calls.push_back("orbs");
     }
 
 private:
@@ -222,24 +223,25 @@ TEST_F(Collection, OrbSetFillsTheAspectSlotsOfEachPoint) {
          "Close\t20\t9\t9\t9\t9\t9\t9\t9\t9\t9\n"
          "Closer\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\n"
          "NoSun\t2\t7\t7\t7\t7\t7\t7\t7\t7\t7\n");
-    const TOrbSet orbs = data_.LoadOrbSet("Close");
-    // D_0 .. D_180 to slots 1, 3, 4, 5, 7, 9, 10, 11, 13; non-aspect slots stay 0.
+    const TOrbTable orbs = data_.LoadOrbSet("Close");
+    // D_0 .. D_180 to slots 1, 3, 4, 5, 7, 9, 10, 11, 13 in arc minutes;
+    // non-aspect slots stay 0.
     std::vector<int> sun;
-    for (int slot = 0; slot < kOrbSlots; ++slot) sun.push_back(orbs.At(slot, 1));
+    for (int slot = 0; slot < TOrbTable::kSlotCount; ++slot) sun.push_back(orbs.At(slot, 1) / 60);
     EXPECT_THAT(sun, ElementsAre(0, 10, 0, 1, 2, 6, 0, 8, 0, 9, 3, 4, 0, 11, 0));
-    EXPECT_EQ(orbs.At(13, 14), 5);
+    EXPECT_EQ(orbs.At(13, 14), 5 * 60);
     EXPECT_EQ(orbs.At(1, 2), 0);  // no record for the Moon
     EXPECT_EQ(orbs.At(1, 20), 0); // no such aspect point
 
     // Without its record for point 1 a set loads as all zeros.
-    const TOrbSet none = data_.LoadOrbSet("NoSun");
+    const TOrbTable none = data_.LoadOrbSet("NoSun");
     EXPECT_EQ(none.At(1, 2), 0);
     EXPECT_EQ(data_.LoadOrbSet("Unknown").At(1, 1), 0);
 
     FakeChart chart;
     LoadOrbSet(data_, chart, "close");
-    EXPECT_EQ(chart.orbs[13][1], 11);
-    EXPECT_THAT(chart.calls, ElementsAre("inactive", "active"));
+    EXPECT_EQ(chart.orbs, orbs);
+    EXPECT_THAT(chart.calls, ElementsAre("orbs"));
 }
 
 TEST_F(Collection, TokenSupplyFromHelpRecord11000) {

@@ -171,7 +171,7 @@ TEST_F(Lookups, DamagedRecordsAndMissingTablesRaiseWhereNothingFoundGivesTheDefa
     EXPECT_EQ(data_.SummerOffsetAt("GAMMA-S", 19900331, 0), 0);
     EXPECT_EQ(data_.GregorianStartAt("GAMMALAND", "TOWN D", 1700.0101L), 1522.0101L);
     EXPECT_EQ(data_.LoadOrbSet("Unknown").At(1, 1), 0);
-    EXPECT_EQ(data_.LoadOrbSet("Fine").At(13, 1), 11);
+    EXPECT_EQ(data_.LoadOrbSet("Fine").At(13, 1), 11 * 60);
 
     // A table that is missing fails every lookup that needs it; each drop
     // leaves the tables of the lookups after it in place.
