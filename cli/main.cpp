@@ -12,6 +12,7 @@
 #include "calc/timecalc.h"
 #include "cli/birthargs.h"
 #include "cli/chartio.h"
+#include "cli/scorescmd.h"
 #include "data/database.h"
 #include "data/datacollection.h"
 
@@ -224,26 +225,26 @@ int RunChart(std::vector<std::string> args) {
     return 0;
 }
 
-int RunPair(std::vector<std::string> args) {
-    const bool json = TakeJsonFlag(args);
+// Parses "[birth options] --with [birth options]" and casts the two charts
+// as each other's partner; returns an exit code when parsing ends the run.
+std::optional<int> CastPairFromArgs(const std::vector<std::string>& args,
+                                    const std::string& description, const std::string& name,
+                                    THoroscope& c1, THoroscope& c2) {
     const auto with = std::find(args.begin(), args.end(), std::string("--with"));
     const std::vector<std::string> first(args.begin(), with);
     const std::vector<std::string> second(with == args.end() ? args.end() : with + 1, args.end());
 
-    CLI::App app1("Casts two charts and the aspects between them:\n"
-                  "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
-                  "[--json]",
-                  "zyn-cli pair");
+    CLI::App app1(description, name);
     BirthOptions o1, o2;
     AddBirthOptions(app1, o1);
-    if (auto code = Parse(app1, first)) return *code;
-    if (with == args.end()) throw BadInput{"pair: give the second person after --with"};
-    CLI::App app2("Birth options of person 2", "zyn-cli pair ... --with");
+    if (auto code = Parse(app1, first)) return code;
+    if (with == args.end())
+        throw BadInput{name.substr(name.find(' ') + 1) + ": give the second person after --with"};
+    CLI::App app2("Birth options of person 2", name + " ... --with");
     AddBirthOptions(app2, o2);
-    if (auto code = Parse(app2, second)) return *code;
+    if (auto code = Parse(app2, second)) return code;
 
     const BirthData b1 = ToBirthData(o1), b2 = ToBirthData(o2);
-    THoroscope c1, c2;
     Cast(c1, b1);
     Cast(c2, b2);
     c1.SetActive(false);
@@ -252,6 +253,19 @@ int RunPair(std::vector<std::string> args) {
     c2.SetPartner(&c1);
     c1.SetActive(true);
     c2.SetActive(true);
+    return std::nullopt;
+}
+
+int RunPair(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    if (auto code = CastPairFromArgs(
+            args,
+            "Casts two charts and the aspects between them:\n"
+            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
+            "[--json]",
+            "zyn-cli pair", c1, c2))
+        return *code;
 
     if (json) {
         nlohmann::ordered_json j;
@@ -269,10 +283,22 @@ int RunPair(std::vector<std::string> args) {
     return 0;
 }
 
+int RunScores(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    if (auto code = CastPairFromArgs(args, kScoresDescription, "zyn-cli scores", c1, c2))
+        return *code;
+    const TOrbLevels levels = DeliveredOrbLevels();
+    std::cout << (json ? ScoresJson(c1, c2, levels).dump(2) + "\n" : ScoresText(c1, c2, levels));
+    return 0;
+}
+
 void Usage(std::ostream& out) {
     out << "zyn-cli: charts and pairs from the command line\n\n"
            "  zyn-cli chart [birth options] [--json]\n"
            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
+           "[--json]\n"
+           "  zyn-cli scores [birth options of person 1] --with [birth options of person 2] "
            "[--json]\n\n"
            "Run 'zyn-cli chart --help' for the birth options.\n";
 }
@@ -290,8 +316,9 @@ int main(int argc, char** argv) {
     try {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
+        if (command == "scores") return RunScores(args);
         std::cerr << "zyn-cli: unknown command \"" << command
-                  << "\" (commands: chart, pair; see zyn-cli --help)\n";
+                  << "\" (commands: chart, pair, scores; see zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";
