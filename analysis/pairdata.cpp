@@ -2,40 +2,50 @@
 
 #include "calc/horoscope.h"
 
+#include <array>
 #include <cmath>
 
 namespace zyn {
 
 namespace {
 
-constexpr int kCuspAscendant = 1;
-
-TContactInput ContactFrom(const THoroscope& chart, std::string_view a, std::string_view b) {
-    TContactInput c;
-    c.sign = chart.InterAspectHarmony(a, b);
-    if (c.sign == Harmony::Unknown) return c;
-    c.kind = chart.InterAspectKindOf(a, b);
-    c.orbMinutes = static_cast<int>(std::lround(chart.InterAspectOrb(a, b)));
-    return c;
+// Fills the entries still unknown from a chart's inter-chart list, taking the
+// first record of each pair as the chart's own lookups do. `own` is the
+// side whose points are the list's first points (not transposed) or second
+// points (transposed).
+void FillFrom(TContactGrid& grid, const THoroscope& chart, TPlanetSet ownPoints, bool transposed) {
+    // A chart without a partner answers no inter-chart question.
+    if (chart.Partner() == nullptr) return;
+    std::array<std::array<bool, kAnalysisPointCount + 1>, kAnalysisPointCount + 1> seen{};
+    const TAspectList& list = chart.InterAspects();
+    for (int n = 1; n <= list.Count(); ++n) {
+        const TAspectRecord r = *list.Get(n);
+        const int own = transposed ? r.second : r.first;
+        const int partner = transposed ? r.first : r.second;
+        if (own < 1 || own > kAnalysisPointCount || partner < 1 || partner > kAnalysisPointCount)
+            continue;
+        bool& first = seen[static_cast<size_t>(own)][static_cast<size_t>(partner)];
+        if (first || !ownPoints.Contains(*PlanetOf(PointNumber{own}))) continue;
+        first = true;
+        TContactInput& c = grid[static_cast<size_t>(own)][static_cast<size_t>(partner)];
+        if (c.sign != Harmony::Unknown) continue;
+        c.sign = HarmonyOf(r, true);
+        if (c.sign == Harmony::Unknown) continue;
+        c.kind = r.kind;
+        c.orbMinutes = static_cast<int>(std::lround(r.orb));
+    }
 }
 
 } // namespace
 
+// Equivalent to asking the own chart InterAspectHarmony(P, Q) and, when it
+// knows none, the linked chart InterAspectHarmony(Q, P), with the orb and kind
+// of the record that answered; read from the lists in one pass each.
 TContactGrid GatherContacts(const THoroscope* own, TPlanetSet ownPoints) {
     TContactGrid grid{};
     if (own == nullptr) return grid;
-    const THoroscope* linked = own->Partner();
-    for (int p = 1; p <= kAnalysisPointCount; ++p) {
-        const TPlanet mine = *PlanetOf(PointNumber{p});
-        if (!ownPoints.Contains(mine)) continue;
-        const std::string_view a = PointCode(mine);
-        for (int q = 1; q <= kAnalysisPointCount; ++q) {
-            const std::string_view b = PointCode(*PlanetOf(PointNumber{q}));
-            TContactInput c = ContactFrom(*own, a, b);
-            if (c.sign == Harmony::Unknown && linked != nullptr) c = ContactFrom(*linked, b, a);
-            grid[static_cast<size_t>(p)][static_cast<size_t>(q)] = c;
-        }
-    }
+    FillFrom(grid, *own, ownPoints, false);
+    if (const THoroscope* linked = own->Partner()) FillFrom(grid, *linked, ownPoints, true);
     return grid;
 }
 
@@ -48,7 +58,7 @@ TChartPoints GatherPoints(const THoroscope* chart) {
     points.lastName = chart->LastName();
     for (int slot = 1; slot <= 12; ++slot)
         points.bodies[static_cast<size_t>(slot - 1)] = chart->PositionDeg(slot);
-    for (int cusp = kCuspAscendant; cusp <= kHouseCount; ++cusp)
+    for (int cusp = 1; cusp <= kHouseCount; ++cusp)
         points.cusps[static_cast<size_t>(cusp - 1)] = chart->CuspDeg(cusp);
     return points;
 }
