@@ -45,7 +45,7 @@ void PaintDial(QPainter& p, const QRect& rect, const TDialPositions& dial, const
         p.drawText(QPoint(t.labelX, l.labelY + p.fontMetrics().ascent()), QString::number(t.label));
     }
 
-    if (dial.persons[0].shown) {
+    if (look.chartComputed && dial.persons[0].shown) {
         p.setPen(Qt::blue);
         p.setFont(AnalysisFont(4 * l.symbolUnit / 9));
         const QString title = " " + look.title + " - " + look.caption[0] + look.firstName[0] +
@@ -122,6 +122,7 @@ TDialLook TDDial::Look() const {
     look.title = titles_[static_cast<size_t>(positions_.spanDeg / 30 - 1)];
     look.caption = captions_;
     if (horoscope_ != nullptr) {
+        look.chartComputed = horoscope_->Active() && horoscope_->PendingFlags() == 0;
         look.firstName[0] = QString::fromStdString(horoscope_->FirstName());
         if (const THoroscope* partner = horoscope_->Partner())
             look.firstName[1] = QString::fromStdString(partner->FirstName());

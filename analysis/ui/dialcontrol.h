@@ -22,6 +22,9 @@ struct TDialLook {
     QString title;                  // of the current span
     std::array<QString, 2> caption; // before each person's first name
     std::array<QString, 2> firstName;
+    // Person 1's chart is active and computed now: only then are the title
+    // and the symbols drawn (positions kept from before are not).
+    bool chartComputed = false;
 };
 
 // Draws the dial laid out for `rect` (the layout rectangle itself).

@@ -175,6 +175,16 @@ TEST_F(Controls, RendersMatchTheReferenceImages) {
     dial.SetTitles({"Contacts dial", "Harmony dial", "Tension dial"}, "1: ", "2: ");
     dial.SetHoroscope(&c1);
     ExpectGolden(Grab(dial), "dial30.png");
+    // An inactive chart shows the empty scale, its positions kept.
+    c1.SetActive(false);
+    dial.Recompute();
+    ExpectGolden(Grab(dial), "dial30-inactive.png");
+
+    // Without charts every bar is empty and the overall bars read 0 %.
+    TCompatibility empty;
+    empty.resize(720, 480);
+    empty.SetColor(Qt::white);
+    ExpectGolden(Grab(empty), "compatibility-empty.png");
 }
 
 TEST_F(Controls, OnePixelShiftBreaksTheComparison) {
