@@ -70,7 +70,7 @@ void TSplashForm::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0xa0, 0x16, 0x2e));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    QSvgRenderer heart(QString::fromStdString(ResourcePath("Bmps/Heart.svg").string()));
+    QSvgRenderer heart(ReadFileBytes(ResourcePath("Bmps/Heart.svg")));
     if (heart.isValid()) heart.render(&p, QRectF(32, 56, 140, 140));
 
     QFont title = font();

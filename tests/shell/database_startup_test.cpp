@@ -24,20 +24,17 @@ protected:
                 ("zyn-dbstart-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(user_);
-        SetMessageResponder([this](const MessageRequest& r) {
-            messages_.push_back(r.text.toStdString());
-            return MsgResult::Ok;
-        });
     }
-    void TearDown() override {
-        SetMessageResponder({});
-        fs::remove_all(user_);
-    }
-    std::unique_ptr<TMainForm> Start() {
+    void TearDown() override { fs::remove_all(user_); }
+    TProgram Start() {
         StartOptions options;
         options.userFolder = user_;
         options.programFolder = ZYN_BUILD_RESOURCES_DIR;
         options.showTipOfDay = false;
+        options.messages = [this](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return MsgResult::Ok;
+        };
         return StartProgram(options);
     }
     fs::path user_;
@@ -49,7 +46,7 @@ TEST_F(DatabaseStartUp, FirstStartCopiesTheSeedAndOffersTipsInBothLanguages) {
     ASSERT_NE(main, nullptr) << messages_.front();
     EXPECT_TRUE(messages_.empty()) << messages_.front();
     EXPECT_TRUE(fs::exists(user_ / "Data" / "ZYN32.db"));
-    TipSource& tips = main->Data()->Tips();
+    TipSource& tips = main->State().Data()->Tips();
     ASSERT_GE(tips.Count(), 30);
     EXPECT_EQ(tips.IndexOfKey(0), 0);
     EXPECT_FALSE(tips.TipAt(0).isEmpty());
@@ -60,10 +57,10 @@ TEST_F(DatabaseStartUp, FirstStartCopiesTheSeedAndOffersTipsInBothLanguages) {
     const QString englishTip = tips.TipAt(0);
     main->Action("mnuLanguage2")->trigger();
     EXPECT_TRUE(messages_.empty()) << messages_.front();
-    EXPECT_EQ(main->Language().Country(), "DK");
+    EXPECT_EQ(main->State().Language().Country(), "DK");
     EXPECT_EQ(main->Action("mnuFile")->text(), "&Filer");
-    ASSERT_GE(main->Data()->Tips().Count(), 30);
-    EXPECT_NE(main->Data()->Tips().TipAt(0), englishTip);
+    ASSERT_GE(main->State().Data()->Tips().Count(), 30);
+    EXPECT_NE(main->State().Data()->Tips().TipAt(0), englishTip);
     main->close();
 }
 
@@ -84,11 +81,12 @@ TEST_F(DatabaseStartUp, LaterStartRestoresThePartnersFromCurrentNames) {
     auto main = Start();
     ASSERT_NE(main, nullptr) << messages_.front();
     EXPECT_TRUE(messages_.empty()) << messages_.front();
-    EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
-    EXPECT_EQ(main->Chart(2).FirstName(), "Bo");
-    EXPECT_EQ(main->Chart(1).Partner(), &main->Chart(2));
-    EXPECT_EQ(main->Chart(2).Partner(), &main->Chart(1));
-    EXPECT_GT(main->Chart(1).InterAspectCount(), 0) << "the synastry orbs reached the charts";
+    EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+    EXPECT_EQ(main->State().Chart(2).FirstName(), "Bo");
+    EXPECT_EQ(main->State().Chart(1).Partner(), &main->State().Chart(2));
+    EXPECT_EQ(main->State().Chart(2).Partner(), &main->State().Chart(1));
+    EXPECT_GT(main->State().Chart(1).InterAspectCount(), 0)
+        << "the synastry orbs reached the charts";
 }
 
 } // namespace
