@@ -146,6 +146,12 @@ void TBalanceGraph::SetLabel(int group, const QString& label) {
     update();
 }
 
+void TBalanceGraph::ApplyTokens(const std::function<std::string(int)>& token) {
+    SetTitle(QString::fromStdString(token(IsElement(kind_) ? 1251 : 1256)));
+    for (int g = 1; g <= GroupCount(kind_); ++g)
+        SetLabel(g, QString::fromStdString(token(BalanceGroup(kind_, g).labelToken)));
+}
+
 void TBalanceGraph::SetColor(const QColor& c) {
     look_.color = c;
     update();

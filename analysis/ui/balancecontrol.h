@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "analysis/balance.h"
 
@@ -65,6 +66,9 @@ public:
 
     void SetTitle(const QString& title);
     void SetLabel(int group, const QString& label);
+    // Title (1251 elements, 1256 modalities) and group labels from the
+    // language's tokens.
+    void ApplyTokens(const std::function<std::string(int)>& token);
     QColor Color() const { return look_.color; }
     void SetColor(const QColor& c);
     bool ReverseNames() const { return look_.reverseNames; }

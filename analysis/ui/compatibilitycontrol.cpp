@@ -252,6 +252,15 @@ void TCompatibility::SetOverallCaptions(const QString& harmony, const QString& t
     update();
 }
 
+void TCompatibility::ApplyTokens(const std::function<std::string(int)>& token) {
+    for (int pos = 1; pos <= 7; ++pos) {
+        const int first = 1371 + 2 * (RowAtDisplayPosition(pos) - 1);
+        SetLabel(pos, QString::fromStdString(token(first)),
+                 QString::fromStdString(token(first + 1)));
+    }
+    SetOverallCaptions(QString::fromStdString(token(1278)), QString::fromStdString(token(1279)));
+}
+
 void TCompatibility::SetColor(const QColor& c) {
     look_.color = c;
     update();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "analysis/compatibility.h"
 
@@ -83,6 +84,9 @@ public:
     // Label lines of display position 1..7 and the overall captions.
     void SetLabel(int displayPos, const QString& line1, const QString& line2);
     void SetOverallCaptions(const QString& harmony, const QString& tension);
+    // All texts from the language's tokens: labels 1371..1384 (two per row in
+    // scoring order), overall captions 1278 and 1279.
+    void ApplyTokens(const std::function<std::string(int)>& token);
 
     QColor Color() const { return look_.color; }
     void SetColor(const QColor& c);

@@ -105,6 +105,11 @@ void TDDial::SetTitles(const std::array<QString, 3>& titles, const QString& capt
     update();
 }
 
+void TDDial::ApplyTokens(const std::function<std::string(int)>& token) {
+    const auto text = [&](int n) { return QString::fromStdString(token(n)); };
+    SetTitles({text(1001), text(1002), text(1003)}, text(1004), text(1005));
+}
+
 void TDDial::SetOffScreen(bool v) {
     offScreen_ = v;
     update();

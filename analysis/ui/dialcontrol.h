@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "analysis/dial.h"
 
@@ -60,6 +61,8 @@ public:
     // 1's and person 2's first names; empty until the holder fills them.
     void SetTitles(const std::array<QString, 3>& titles, const QString& caption1,
                    const QString& caption2);
+    // The titles (1001..1003) and captions (1004, 1005) from the language's tokens.
+    void ApplyTokens(const std::function<std::string(int)>& token);
     bool OffScreen() const { return offScreen_; }
     void SetOffScreen(bool v);
     bool Opaque() const { return opaque_; }

@@ -316,6 +316,35 @@ TEST_F(Controls, BalanceClicksNamePersonGroupAndRawScore) {
     }
 }
 
+TEST_F(Controls, TextsComeFromTheLanguageTokens) {
+    const auto token = [](int n) { return "T" + std::to_string(n); };
+    TCompatibility compat;
+    EXPECT_EQ(compat.Look().labels[0][0], "Romance"); // Venus row until texts are assigned
+    compat.ApplyTokens(token);
+    const TCompatibilityLook look = compat.Look();
+    // Display position 1 shows the Venus row (4th): tokens 1377, 1378.
+    EXPECT_EQ(look.labels[0][0], "T1377");
+    EXPECT_EQ(look.labels[0][1], "T1378");
+    EXPECT_EQ(look.labels[2][0], "T1371"); // Sun
+    EXPECT_EQ(look.labels[6][1], "T1384"); // Midheaven
+    EXPECT_EQ(look.harmonyCaption, "T1278");
+    EXPECT_EQ(look.tensionCaption, "T1279");
+
+    TModality modality;
+    modality.ApplyTokens(token);
+    EXPECT_EQ(modality.Look().title, "T1256");
+    EXPECT_EQ(modality.Look().labels[2], "T1259");
+    TElement element;
+    element.ApplyTokens(token);
+    EXPECT_EQ(element.Look().labels[0], "T1252"); // Air
+
+    TDDial dial;
+    dial.ApplyTokens(token);
+    dial.SetAngle(90);
+    EXPECT_EQ(dial.Look().title, "T1003");
+    EXPECT_EQ(dial.Look().caption[1], "T1005");
+}
+
 TEST_F(Controls, DialFollowsItsChartAndSpan) {
     TDDial dial;
     int changes = 0;
