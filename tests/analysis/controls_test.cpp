@@ -137,6 +137,8 @@ TEST_F(Controls, RendersMatchTheReferenceImages) {
     ExpectGolden(Grab(*compat), "compatibility.png");
     // Hovering opens a bar into its harmony and tension stripes and marks a
     // symbol button.
+    // A grey panel shows the white "+" and "-" at the stripes' ends.
+    compat->SetColor(QColor(128, 128, 128));
     compat->show();
     const TCompatibilityLayout l = LayOutCompatibility(compat->rect());
     QTest::mouseMove(compat.get(), l.harmonyStripe[1][1].center());
@@ -146,6 +148,7 @@ TEST_F(Controls, RendersMatchTheReferenceImages) {
     compat->hide();
 
     // On paper: no button frames, larger labels, drawn into any rectangle.
+    compat->SetColor(Qt::white);
     compat->SetForPrinting(true);
     QImage paper(900, 600, QImage::Format_RGB32);
     paper.fill(Qt::white);
