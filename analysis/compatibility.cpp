@@ -104,6 +104,18 @@ int TOrbLevels::OrbLimit(int level, int slot, int pointNumber) const {
                  [static_cast<size_t>(pointNumber)];
 }
 
+void TOrbLevels::LoadLevel(int level, const TOrbTable& set, std::string name) {
+    if (level < 1 || level > kOrbLevelCount) return;
+    TOrbLevelTable& t = levels[static_cast<size_t>(level - 1)];
+    t = {};
+    for (int slot = 1; slot < kOrbLevelSlots; ++slot) {
+        if (!IsAspect(slot - 1)) continue;
+        for (int point = 1; point < kOrbLevelPoints; ++point)
+            t[static_cast<size_t>(slot)][static_cast<size_t>(point)] = set.At(slot, point) / 60;
+    }
+    setNames[static_cast<size_t>(level - 1)] = std::move(name);
+}
+
 double ContactFactor(const TOrbLevels& levels, AspectKind kind, int ownPointNumber,
                      int orbMinutes) {
     // Limits are whole degrees and include their edge; orbs are whole arc

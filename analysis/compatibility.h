@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/pairdata.h"
+#include "calc/orbs.h"
 #include "calc/reftypes.h"
 
 #include <array>
@@ -31,21 +32,10 @@ struct TOrbLevels {
     // The limit in whole degrees; 0 for a level other than 1..3 or an index
     // outside slots 1..13 and points 1..14.
     int OrbLimit(int level, int slot, int pointNumber) const;
-    // Clears the level, then takes slots 1..13 of points 1..14 from the orb
-    // set, whose At(slot, point) gives whole degrees; slots 2, 6, 8 and 12 (no
-    // aspect) stay 0. A level other than 1..3 changes nothing.
-    template <class OrbSet>
-    void LoadLevel(int level, const OrbSet& set, std::string name) {
-        if (level < 1 || level > kOrbLevelCount) return;
-        TOrbLevelTable& t = levels[static_cast<size_t>(level - 1)];
-        t = {};
-        for (int slot = 1; slot < kOrbLevelSlots; ++slot) {
-            if (!IsAspect(slot - 1)) continue;
-            for (int point = 1; point < kOrbLevelPoints; ++point)
-                t[static_cast<size_t>(slot)][static_cast<size_t>(point)] = set.At(slot, point);
-        }
-        setNames[static_cast<size_t>(level - 1)] = std::move(name);
-    }
+    // Clears the level, then takes the whole degrees of slots 1..13 and
+    // points 1..14 from the orb set; slots 2, 6, 8 and 12 (no aspect) stay 0.
+    // A level other than 1..3 changes nothing.
+    void LoadLevel(int level, const TOrbTable& set, std::string name);
 };
 
 // ---- Need rows -----------------------------------------------------------------

@@ -57,9 +57,9 @@ TChartPoints GatherPoints(const THoroscope* chart) {
     points.firstName = chart->FirstName();
     points.lastName = chart->LastName();
     for (int slot = 1; slot <= 12; ++slot)
-        points.bodies[static_cast<size_t>(slot - 1)] = chart->PositionDeg(slot);
+        points.bodies[static_cast<size_t>(slot - 1)] = chart->PositionDeg(PositionSlot{slot});
     for (int cusp = 1; cusp <= kHouseCount; ++cusp)
-        points.cusps[static_cast<size_t>(cusp - 1)] = chart->CuspDeg(cusp);
+        points.cusps[static_cast<size_t>(cusp - 1)] = chart->CuspDeg(CuspIndex{cusp});
     return points;
 }
 

@@ -9,6 +9,14 @@
 
 namespace {
 
+zyn::TOrbTable Flat(int degrees) {
+    zyn::TOrbTable t;
+    for (int s = 0; s < zyn::TOrbTable::kSlotCount; ++s)
+        for (int p = 0; p < zyn::TOrbTable::kPointCount; ++p)
+            t.Set(s, p, zyn::TOrbTable::FromDegrees(degrees));
+    return t;
+}
+
 // A pair as the graph windows hold it: two computed charts linked to each
 // other, orb levels as delivered (Weak, Medium, Strong for the Sun's row).
 struct Pair {
@@ -27,13 +35,9 @@ struct Pair {
         b.SetPartner(&a);
         a.SetActive(true);
         b.SetActive(true);
-        struct Flat {
-            int d;
-            int At(int, int) const { return d; }
-        };
-        levels.LoadLevel(1, Flat{10}, "Weak");
-        levels.LoadLevel(2, Flat{6}, "Medium");
-        levels.LoadLevel(3, Flat{3}, "Strong");
+        levels.LoadLevel(1, Flat(10), "Weak");
+        levels.LoadLevel(2, Flat(6), "Medium");
+        levels.LoadLevel(3, Flat(3), "Strong");
     }
 };
 

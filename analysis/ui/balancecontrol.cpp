@@ -118,16 +118,26 @@ TBalanceGraph::TBalanceGraph(TBalanceKind kind, QWidget* parent)
                               static_cast<qsizetype>(BalanceGroup(kind, g).name.size()));
 }
 
-void TBalanceGraph::SetHoroscope1(THoroscope* chart) {
-    if (chart == horoscope_[0]) return;
-    horoscope_[0] = chart;
+void TBalanceGraph::Watch(size_t person, THoroscope* chart) {
+    horoscope_[person] = chart;
+    watch_[person] = chart == nullptr
+                         ? TChartSubscription()
+                         : chart->Subscribe([this, person](THoroscope&, TChartEvent e) {
+                               if (e == TChartEvent::Destroyed) {
+                                   horoscope_[person] = nullptr;
+                                   watch_[person].Reset();
+                               }
+                               CalcBalance();
+                           });
     CalcBalance();
 }
 
+void TBalanceGraph::SetHoroscope1(THoroscope* chart) {
+    if (chart != horoscope_[0]) Watch(0, chart);
+}
+
 void TBalanceGraph::SetHoroscope2(THoroscope* chart) {
-    if (chart == horoscope_[1]) return;
-    horoscope_[1] = chart;
-    CalcBalance();
+    if (chart != horoscope_[1]) Watch(1, chart);
 }
 
 void TBalanceGraph::CalcBalance() {

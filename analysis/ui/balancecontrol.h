@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/balance.h"
+#include "calc/horoscope.h"
 
 namespace zyn {
 
@@ -59,6 +60,8 @@ public:
     TBalanceKind Kind() const { return kind_; }
     THoroscope* Horoscope1() const { return horoscope_[0]; }
     THoroscope* Horoscope2() const { return horoscope_[1]; }
+    // A different chart recomputes; recalculations recompute too, and a
+    // destroyed chart is let go.
     void SetHoroscope1(THoroscope* chart);
     void SetHoroscope2(THoroscope* chart);
     void CalcBalance();
@@ -88,8 +91,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void Watch(size_t person, THoroscope* chart);
+
     TBalanceKind kind_;
     std::array<THoroscope*, 2> horoscope_{};
+    std::array<TChartSubscription, 2> watch_;
     TBalanceScores scores_;
     TBalanceLook look_;
     bool opaque_ = true;

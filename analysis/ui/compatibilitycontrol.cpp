@@ -223,16 +223,26 @@ TCompatibility::TCompatibility(QWidget* parent)
     }
 }
 
-void TCompatibility::SetHoroscope1(THoroscope* chart) {
-    if (chart == horoscope_[0]) return;
-    horoscope_[0] = chart;
+void TCompatibility::Watch(size_t person, THoroscope* chart) {
+    horoscope_[person] = chart;
+    watch_[person] = chart == nullptr
+                         ? TChartSubscription()
+                         : chart->Subscribe([this, person](THoroscope&, TChartEvent e) {
+                               if (e == TChartEvent::Destroyed) {
+                                   horoscope_[person] = nullptr;
+                                   watch_[person].Reset();
+                               }
+                               CalcScores();
+                           });
     CalcScores();
 }
 
+void TCompatibility::SetHoroscope1(THoroscope* chart) {
+    if (chart != horoscope_[0]) Watch(0, chart);
+}
+
 void TCompatibility::SetHoroscope2(THoroscope* chart) {
-    if (chart == horoscope_[1]) return;
-    horoscope_[1] = chart;
-    CalcScores();
+    if (chart != horoscope_[1]) Watch(1, chart);
 }
 
 void TCompatibility::CalcScores() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/compatibility.h"
+#include "calc/horoscope.h"
 
 namespace zyn {
 
@@ -73,7 +74,8 @@ public:
 
     THoroscope* Horoscope1() const { return horoscope_[0]; }
     THoroscope* Horoscope2() const { return horoscope_[1]; }
-    // A different chart recomputes.
+    // A different chart recomputes. The control watches its charts: each
+    // recalculation recomputes, and a destroyed chart is let go.
     void SetHoroscope1(THoroscope* chart);
     void SetHoroscope2(THoroscope* chart);
     void SetOrbLevels(const TOrbLevels& levels) { levels_ = levels; }
@@ -122,8 +124,10 @@ private:
         QString portion;
     };
     Hit HitAt(const QPoint& pos, const TCompatibilityLayout& l) const;
+    void Watch(size_t person, THoroscope* chart);
 
     std::array<THoroscope*, 2> horoscope_{};
+    std::array<TChartSubscription, 2> watch_;
     TOrbLevels levels_;
     TCompatibilityScores scores_;
     TCompatibilityLook look_;

@@ -81,7 +81,29 @@ TDDial::TDDial(QWidget* parent)
 void TDDial::SetHoroscope(THoroscope* chart) {
     if (chart == horoscope_) return;
     horoscope_ = chart;
+    watch_ = chart == nullptr ? TChartSubscription()
+                              : chart->Subscribe([this](THoroscope&, TChartEvent e) {
+                                    if (e == TChartEvent::Destroyed) {
+                                        horoscope_ = nullptr;
+                                        watch_.Reset();
+                                    }
+                                    Recompute();
+                                });
     Recompute();
+}
+
+void TDDial::WatchPartner() {
+    THoroscope* partner = horoscope_ != nullptr ? horoscope_->Partner() : nullptr;
+    if (partner == partner_) return;
+    partner_ = partner;
+    watchPartner_ = partner == nullptr ? TChartSubscription()
+                                       : partner->Subscribe([this](THoroscope&, TChartEvent e) {
+                                             if (e == TChartEvent::Destroyed) {
+                                                 partner_ = nullptr;
+                                                 watchPartner_.Reset();
+                                             }
+                                             Recompute();
+                                         });
 }
 
 void TDDial::SetAngle(int spanDeg) {
@@ -91,9 +113,12 @@ void TDDial::SetAngle(int spanDeg) {
 }
 
 void TDDial::Recompute() {
+    WatchPartner();
     const TDialPositions fresh = CalcDial(horoscope_, positions_.spanDeg);
     // An inactive or stale chart keeps the positions shown before.
     if (fresh.persons[0].shown || horoscope_ == nullptr) positions_ = fresh;
+    // Without a linked chart there is no person 2 to show.
+    if (partner_ == nullptr) positions_.persons[1] = TDialPerson{};
     if (OnChange) OnChange(*this);
     update();
 }

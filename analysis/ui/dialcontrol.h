@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/dial.h"
+#include "calc/horoscope.h"
 
 namespace zyn {
 
@@ -47,7 +48,9 @@ class TDDial : public QWidget {
 public:
     explicit TDDial(QWidget* parent = nullptr);
 
-    // Person 1; person 2 is the chart linked to it. A different chart recomputes.
+    // Person 1; person 2 is the chart linked to it. A different chart
+    // recomputes; so does a recalculation of either chart, and a destroyed
+    // chart is let go.
     THoroscope* Horoscope() const { return horoscope_; }
     void SetHoroscope(THoroscope* chart);
     // 30, 60 or 90 (anything else is ignored); a new value recomputes.
@@ -77,7 +80,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void WatchPartner();
+
     THoroscope* horoscope_ = nullptr;
+    THoroscope* partner_ = nullptr; // the linked chart watched
+    TChartSubscription watch_, watchPartner_;
     TDialPositions positions_;
     std::array<QString, 3> titles_;
     std::array<QString, 2> captions_;

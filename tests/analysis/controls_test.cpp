@@ -319,6 +319,49 @@ TEST_F(Controls, BalanceClicksNamePersonGroupAndRawScore) {
     }
 }
 
+TEST_F(Controls, ControlsFollowTheirChartsAndLetDestroyedOnesGo) {
+    auto a = std::make_unique<THoroscope>(), b = std::make_unique<THoroscope>();
+    Cast(*a, "Ann", "A", 1950.0101L, 12.00L, 0, 50.00L, 0.00L);
+    Cast(*b, "Bo", "B", 1960.0601L, 6.00L, 0, 40.00L, 70.00L);
+    a->SetPartner(b.get());
+    b->SetPartner(a.get());
+    a->SetActive(true);
+    b->SetActive(true);
+    TCompatibility compat;
+    compat.SetOrbLevels(levels);
+    compat.SetHoroscope1(a.get());
+    compat.SetHoroscope2(b.get());
+    TElement element;
+    element.SetHoroscope1(a.get());
+    element.SetHoroscope2(b.get());
+    TDDial dial;
+    dial.SetAngle(30);
+    dial.SetHoroscope(a.get());
+    int dialChanges = 0;
+    dial.OnChange = [&](TDDial&) { ++dialChanges; };
+
+    // A recalculation (here of the partner) is heard by every control.
+    b->SetBirthDate(1962.0601L);
+    EXPECT_EQ(compat.Scores().harmonyTotal, CalcScores(a.get(), b.get(), levels).harmonyTotal);
+    EXPECT_EQ(element.Scores().raw, CalcBalance(TBalanceKind::Element, a.get(), b.get()).raw);
+    EXPECT_EQ(dial.Positions().persons[1].position, CalcDial(a.get(), 30).persons[1].position);
+    EXPECT_GE(dialChanges, 1);
+
+    // The partner chart goes first, then person 1's chart.
+    b.reset();
+    EXPECT_EQ(compat.Horoscope2(), nullptr);
+    EXPECT_EQ(compat.Scores().harmonyTotal + compat.Scores().tensionTotal, 0);
+    EXPECT_EQ(element.Horoscope2(), nullptr);
+    EXPECT_FALSE(dial.Positions().persons[1].shown);
+    a.reset();
+    EXPECT_EQ(compat.Horoscope1(), nullptr);
+    EXPECT_EQ(dial.Horoscope(), nullptr);
+    // Drawing after both are gone reads nothing of them.
+    EXPECT_FALSE(compat.grab().isNull());
+    EXPECT_FALSE(dial.grab().isNull());
+    EXPECT_FALSE(element.grab().isNull());
+}
+
 TEST_F(Controls, TextsComeFromTheLanguageTokens) {
     const auto token = [](int n) { return "T" + std::to_string(n); };
     TCompatibility compat;

@@ -45,16 +45,20 @@ Birth RandomBirth(std::mt19937& rng) {
             static_cast<PackedDMS>(lat(rng)), static_cast<PackedDMS>(lon(rng))};
 }
 
+TOrbTable Flat(int degrees) {
+    TOrbTable t;
+    for (int s = 0; s < TOrbTable::kSlotCount; ++s)
+        for (int p = 0; p < TOrbTable::kPointCount; ++p)
+            t.Set(s, p, TOrbTable::FromDegrees(degrees));
+    return t;
+}
+
 // Level 3 ⊂ 2 ⊂ 1 like the delivered sets: 2°, 5°, 8°.
 TOrbLevels Levels() {
-    struct Flat {
-        int d;
-        int At(int, int) const { return d; }
-    };
     TOrbLevels l;
-    l.LoadLevel(1, Flat{8}, "1");
-    l.LoadLevel(2, Flat{5}, "2");
-    l.LoadLevel(3, Flat{2}, "3");
+    l.LoadLevel(1, Flat(8), "1");
+    l.LoadLevel(2, Flat(5), "2");
+    l.LoadLevel(3, Flat(2), "3");
     return l;
 }
 
@@ -199,7 +203,8 @@ TEST_F(RealPairs, DialWithoutAComputedChartShowsNoPoints) {
     EXPECT_FALSE(CalcDial(&inactive, 30).persons[0].shown);
     EXPECT_FALSE(CalcDial(nullptr, 30).persons[0].shown);
     // The Sun's dial position is its longitude folded.
-    EXPECT_NEAR(d.persons[0].position[0], DialPosition(lone.PositionDeg(1), 30), 1e-12);
+    EXPECT_NEAR(d.persons[0].position[0], DialPosition(lone.PositionDeg(PositionSlot{1}), 30),
+                1e-12);
 }
 
 } // namespace

@@ -19,18 +19,22 @@ namespace {
 
 using enum TPlanet;
 
-// An orb set of the same limit for every slot and point.
-struct FlatOrbSet {
-    int degrees;
-    int At(int, int) const { return degrees; }
-};
+// An orb table of the same limit for every slot and point, or `special`
+// degrees at one slot and point.
+TOrbTable FlatOrbs(int degrees, int slot = -1, int point = -1, int special = 0) {
+    TOrbTable t;
+    for (int s = 0; s < TOrbTable::kSlotCount; ++s)
+        for (int p = 0; p < TOrbTable::kPointCount; ++p)
+            t.Set(s, p, TOrbTable::FromDegrees(s == slot && p == point ? special : degrees));
+    return t;
+}
 
 // Levels 3, 2, 1: 2°, 5° and 8° for every aspect.
 TOrbLevels FlatLevels() {
     TOrbLevels l;
-    l.LoadLevel(1, FlatOrbSet{8}, "wide");
-    l.LoadLevel(2, FlatOrbSet{5}, "middle");
-    l.LoadLevel(3, FlatOrbSet{2}, "tight");
+    l.LoadLevel(1, FlatOrbs(8), "wide");
+    l.LoadLevel(2, FlatOrbs(5), "middle");
+    l.LoadLevel(3, FlatOrbs(2), "tight");
     return l;
 }
 
@@ -79,10 +83,7 @@ TEST(Scores, FactorFollowsTheTightestLevelThatHoldsTheOrb) {
 
 TEST(Scores, LimitsComeFromTheOwnPointAndTheAspectSlot) {
     TOrbLevels levels;
-    struct Set {
-        int At(int slot, int point) const { return slot == 9 && point == 2 ? 4 : 1; }
-    };
-    levels.LoadLevel(3, Set{}, "s");
+    levels.LoadLevel(3, FlatOrbs(1, 9, 2, 4), "s");
     EXPECT_EQ(levels.OrbLimit(3, 9, 2), 4);  // trine of the Moon
     EXPECT_EQ(levels.OrbLimit(3, 8, 2), 0);  // slot of kind 7: no aspect
     EXPECT_EQ(levels.OrbLimit(4, 9, 2), 0);  // no level 4
