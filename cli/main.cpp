@@ -17,6 +17,7 @@
 #include "cli/chartio.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
+#include "cli/scorescmd.h"
 #include "data/userfolder.h"
 
 namespace {
@@ -190,6 +191,16 @@ int RunPair(std::vector<std::string> args) {
                 InterAspectsText(c1) + "\nAspects of chart 2 to chart 1\n" + InterAspectsText(c2));
 }
 
+int RunScores(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    BirthData b1, b2;
+    if (auto code = CastPairOptions(args, c1, b1, c2, b2, "scores", kScoresDescription))
+        return *code;
+    const TOrbLevels levels = DeliveredOrbLevels();
+    return Emit(json ? ScoresJson(c1, c2, levels).dump(2) + "\n" : ScoresText(c1, c2, levels));
+}
+
 int RunBatchCommand(const std::vector<std::string>& args) {
     CLI::App app(
         "Casts a chart or a pair for each line of JSON Lines input: one JSON object per\n"
@@ -240,6 +251,8 @@ void Usage(std::ostream& out) {
            "  zyn-cli chart [birth options] [--json]\n"
            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
            "[--json]\n"
+           "  zyn-cli scores [birth options of person 1] --with [birth options of person 2] "
+           "[--json]\n"
            "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n"
            "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n\n"
@@ -261,11 +274,13 @@ int main(int argc, char** argv) {
     try {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
+        if (command == "scores") return RunScores(args);
         if (command == "batch") return RunBatchCommand(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, batch, entries, text; see zyn-cli --help)\n";
+                  << "\" (commands: chart, pair, scores, batch, entries, text; see zyn-cli "
+                     "--help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";
