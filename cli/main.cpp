@@ -12,6 +12,7 @@
 #include "calc/timecalc.h"
 #include "cli/birthargs.h"
 #include "cli/chartio.h"
+#include "cli/wheelcmd.h"
 #include "data/database.h"
 #include "data/datacollection.h"
 
@@ -273,7 +274,9 @@ void Usage(std::ostream& out) {
     out << "zyn-cli: charts and pairs from the command line\n\n"
            "  zyn-cli chart [birth options] [--json]\n"
            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
-           "[--json]\n\n"
+           "[--json]\n"
+           "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
+           "options]\n\n"
            "Run 'zyn-cli chart --help' for the birth options.\n";
 }
 
@@ -290,8 +293,9 @@ int main(int argc, char** argv) {
     try {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
+        if (command == "wheel") return RunWheelCommand(args);
         std::cerr << "zyn-cli: unknown command \"" << command
-                  << "\" (commands: chart, pair; see zyn-cli --help)\n";
+                  << "\" (commands: chart, pair, wheel; see zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";
