@@ -39,26 +39,28 @@ QFont WheelFont(int px) {
     return f;
 }
 
-// The ink of a text relative to its baseline origin, cached by size and
-// text: laying out asks for the same few dozen glyphs again and again.
-QRectF InkOf(int px, const QString& text) {
+// The ink of a glyph (or of a house number 1..12, given as that code)
+// relative to its baseline origin, cached by size and code: laying out asks
+// for the same few dozen glyphs again and again.
+QRectF InkOf(int px, char16_t code) {
     static std::mutex mutex;
-    static QHash<QString, QRectF> cache;
-    const QString key = QString::number(px) + QLatin1Char('|') + text;
+    static QHash<quint64, QRectF> cache;
+    const quint64 key = (static_cast<quint64>(static_cast<unsigned>(px)) << 16) | code;
     const std::lock_guard lock(mutex);
     const auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
+    const QString text = code <= 12 ? QString::number(code) : QString(QChar(code));
     const QRectF ink = QFontMetricsF(WheelFont(px)).tightBoundingRect(text);
     cache.insert(key, ink);
     return ink;
 }
 
-QPointF OriginCentring(QPointF centre, int px, const QString& text) {
-    return centre - InkOf(px, text).center();
+QPointF OriginCentring(QPointF centre, int px, char16_t code) {
+    return centre - InkOf(px, code).center();
 }
 
 QRectF InkAt(QPointF centre, int px, QChar glyph) {
-    QRectF ink = InkOf(px, QString(glyph));
+    QRectF ink = InkOf(px, glyph.unicode());
     ink.moveCenter(centre);
     return ink;
 }
@@ -179,7 +181,7 @@ void SinglePlanets(const TWheelLayout& l, TChartRing& ring, const TChartView& v)
         }
         g.level = level;
         g.centre = l.At(ring::kLevel[static_cast<std::size_t>(level)], g.angle);
-        g.origin = OriginCentring(g.centre, g.fontPx, QString(g.glyph));
+        g.origin = OriginCentring(g.centre, g.fontPx, g.glyph.unicode());
         g.tick = QLineF(l.At(0.79, g.trueAngle), l.At(0.775, g.trueAngle));
         placed[static_cast<std::size_t>(level)].push_back(
             InkAt(g.centre, g.fontPx, g.glyph).adjusted(-1, -1, 1, 1));
@@ -257,7 +259,7 @@ void DualPlanets(const TWheelLayout& l, TChartRing& ring, const TChartView& v, b
         L = g.angle;
         g.level = 1;
         g.centre = l.At(glyphR, g.angle);
-        g.origin = OriginCentring(g.centre, g.fontPx, QString(g.glyph));
+        g.origin = OriginCentring(g.centre, g.fontPx, g.glyph.unicode());
         g.tick = QLineF(l.At(inner ? ring::kInnerCircle1 : ring::kInnerDisc, g.trueAngle),
                         l.At(leaderR, leaderAngle));
         placed.push_back(InkAt(g.centre, g.fontPx, g.glyph).adjusted(-1, -1, 1, 1));
@@ -267,14 +269,18 @@ void DualPlanets(const TWheelLayout& l, TChartRing& ring, const TChartView& v, b
 
 void Band(TWheelLayout& l, TByIndex<QPolygonF, 13>& band, TByIndex<TSegment, 13>& bounds,
           double outerR, double innerR) {
+    const double ro = l.Px(outerR), ri = l.Px(innerR);
     for (int s = 1; s <= 12; ++s) {
         const double a0 = l.signAngle[s], a1 = l.signAngle[s + 1];
-        QPolygonF poly;
-        poly.reserve(62);
-        for (int k = 0; k <= 30; ++k) poly << l.At(outerR, a0 + (a1 - a0) * k / 30);
-        for (int k = 30; k >= 0; --k) poly << l.At(innerR, a0 + (a1 - a0) * k / 30);
-        band[s] = std::move(poly);
-        bounds[s] = MakeSegment(l.At(outerR, a0), l.At(innerR, a0));
+        QPolygonF& poly = band[s];
+        poly.resize(62); // kept from the last layout: no allocation
+        for (int k = 0; k <= 30; ++k) {
+            const double a = a0 + (a1 - a0) * k / 30;
+            const QPointF u(std::cos(a), -std::sin(a));
+            poly[k] = l.centre + ro * u;
+            poly[61 - k] = l.centre + ri * u;
+        }
+        bounds[s] = MakeSegment(poly[0], poly[61]);
     }
 }
 
@@ -330,23 +336,29 @@ void ComputeLayout(TWheelLayout& l, const QRectF& rect, const TChartView& outer,
     for (int n = 1; n <= 12; ++n) {
         const QPointF c =
             l.At(ring::kHouseNumber, (l.outer.cuspAngle[n] + l.outer.cuspAngle[n + 1]) / 2);
-        l.houseNumberOrigin[n] = OriginCentring(c, l.houseFontPx, QString::number(n));
+        l.houseNumberOrigin[n] = OriginCentring(c, l.houseFontPx, static_cast<char16_t>(n));
     }
 
     // Degree ticks.
+    // One sine and cosine per degree serves every ring.
     l.ticks.clear();
+    l.ticks.reserve(l.dual ? 720 : 360);
+    std::array<QPointF, 360> unit;
+    for (int d = 0; d < 360; ++d) {
+        const double a = l.offset + d * kDegree;
+        unit[static_cast<std::size_t>(d)] = QPointF(std::cos(a), -std::sin(a));
+    }
     const auto tickRing = [&](double from, double fifth, double to) {
         for (int d = 0; d < 360; ++d) {
-            const double a = l.offset + d * kDegree;
-            l.ticks.emplace_back(l.At(d % 5 == 0 ? fifth : from, a), l.At(to, a));
+            const QPointF u = unit[static_cast<std::size_t>(d)];
+            const double r1 = l.Px(d % 5 == 0 ? fifth : from), r2 = l.Px(to);
+            l.ticks.emplace_back(l.centre + r1 * u, l.centre + r2 * u);
         }
     };
     if (l.dual) {
-        l.ticks.reserve(720);
         tickRing(0.6, 0.58, 0.62);
         tickRing(0.41, 0.43, 0.40);
     } else {
-        l.ticks.reserve(360);
         tickRing(0.81, 0.79, 0.82);
     }
 
@@ -363,8 +375,8 @@ void ComputeLayout(TWheelLayout& l, const QRectF& rect, const TChartView& outer,
     for (int s = 1; s <= 12; ++s) {
         const QPointF c = l.At(ring::kSignGlyph, (l.signAngle[s] + l.signAngle[s + 1]) / 2);
         l.signGlyphCentre[s] = c;
-        l.signGlyphOrigin[s] = OriginCentring(
-            c, l.signFontPx, QString(QChar(SymbolCharacter(SignGlyph(SignFromOrdinal(s - 1))))));
+        l.signGlyphOrigin[s] =
+            OriginCentring(c, l.signFontPx, SymbolCharacter(SignGlyph(SignFromOrdinal(s - 1))));
     }
     if (l.dual)
         Band(l, l.innerBand, l.innerSignBoundary, ring::kInnerBandOuter, ring::kInnerBandInner);
