@@ -19,9 +19,10 @@ QSize CanvasSize(const THoroscope* second, const TWheelExportOptions& o) {
 }
 
 void Paint(QPainter& p, const THoroscope& first, const THoroscope* second,
-           const TWheelExportOptions& o) {
+           const TWheelExportOptions& o, bool textAsPaths = false) {
     EnsureWheelFonts();
     TDrawOptions draw;
+    draw.textAsPaths = textAsPaths;
     draw.bw = o.bw;
     draw.pictureMode = true;
     draw.opaque = true;
@@ -75,8 +76,10 @@ QString WriteWheelFile(const QString& path, const THoroscope& first, const THoro
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QStringLiteral("Chart wheel"));
+        svg.setResolution(96);
+        // SVG viewers do not have the symbol fonts: the glyphs go in as outlines.
         QPainter p(&svg);
-        Paint(p, first, second, options);
+        Paint(p, first, second, options, true);
     } else if (ext == QLatin1String("pdf")) {
         QPdfWriter pdf(&file);
         pdf.setTitle(QStringLiteral("Chart wheel"));

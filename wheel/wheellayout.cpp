@@ -457,12 +457,25 @@ QColor GlyphColour(const TWheelLayout& l, const TDrawOptions& o, bool inner) {
     return o.innerHit ? QColor(0, 0, 255) : QColor(128, 0, 0);
 }
 
-void DrawGlyph(QPainter& p, const TGlyphPlace& g, const QColor& colour, const QPen& tickPen) {
+// Text in the painter's font and pen colour; as outlines when the picture
+// must show without the symbol fonts installed (SVG files).
+void Text(QPainter& p, QPointF at, const QString& text, bool asPaths) {
+    if (!asPaths) {
+        p.drawText(at, text);
+        return;
+    }
+    QPainterPath path;
+    path.addText(at, p.font(), text);
+    p.fillPath(path, p.pen().color());
+}
+
+void DrawGlyph(QPainter& p, const TGlyphPlace& g, const QColor& colour, const QPen& tickPen,
+               bool asPaths = false) {
     p.setPen(tickPen);
     p.drawLine(g.tick);
     p.setPen(colour);
     p.setFont(WheelFont(g.fontPx));
-    p.drawText(g.origin, QString(g.glyph));
+    Text(p, g.origin, QString(g.glyph), asPaths);
 }
 
 void DrawPlanets(QPainter& p, const TWheelLayout& l, const TDrawOptions& o, const TChartRing& ring,
@@ -474,7 +487,7 @@ void DrawPlanets(QPainter& p, const TWheelLayout& l, const TDrawOptions& o, cons
     for (int slot = 1; slot <= 12; ++slot) {
         const TGlyphPlace& g = ring.glyphs[slot];
         if (g.slot == 0) continue;
-        DrawGlyph(p, g, colour, tickPen);
+        DrawGlyph(p, g, colour, tickPen, o.textAsPaths);
     }
     if (o.pictureMode && o.showPosition) {
         p.setPen(Qt::black);
@@ -484,8 +497,8 @@ void DrawPlanets(QPainter& p, const TWheelLayout& l, const TDrawOptions& o, cons
             const TGlyphPlace& g = ring.glyphs[slot];
             if (g.slot == 0) continue;
             const double within = std::fmod(g.degree, 30.0);
-            p.drawText(QPointF(g.centre.x(), g.centre.y() + g.fontPx / 2.0 + fm.ascent()),
-                       QString::fromStdString(DegreeText(within)));
+            Text(p, QPointF(g.centre.x(), g.centre.y() + g.fontPx / 2.0 + fm.ascent()),
+                 QString::fromStdString(DegreeText(within)), o.textAsPaths);
         }
     }
 }
@@ -543,15 +556,16 @@ void DrawWheel(QPainter& p, const TWheelLayout& l, const TDrawOptions& o) {
         for (int i = 1; i <= 12; ++i) p.drawLine(l.inner.cusps[i].line);
     else {
         p.setFont(WheelFont(l.houseFontPx));
-        for (int n = 1; n <= 12; ++n) p.drawText(l.houseNumberOrigin[n], QString::number(n));
+        for (int n = 1; n <= 12; ++n)
+            Text(p, l.houseNumberOrigin[n], QString::number(n), o.textAsPaths);
     }
 
     // Sign glyphs.
     p.setPen(o.bw ? Qt::white : Qt::black);
     p.setFont(WheelFont(l.signFontPx));
     for (int s = 1; s <= 12; ++s)
-        p.drawText(l.signGlyphOrigin[s],
-                   QString(QChar(SymbolCharacter(SignGlyph(SignFromOrdinal(s - 1))))));
+        Text(p, l.signGlyphOrigin[s],
+             QString(QChar(SymbolCharacter(SignGlyph(SignFromOrdinal(s - 1))))), o.textAsPaths);
 
     if (l.dual) {
         p.setPen(QPen(Qt::black, 1));

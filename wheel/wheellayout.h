@@ -148,7 +148,8 @@ struct TDrawOptions {
     bool opaque = false;
     QColor color = Qt::white;
     bool altAspectColors = false;
-    bool innerHit = false; // the last hit was on the inner chart
+    bool innerHit = false;    // the last hit was on the inner chart
+    bool textAsPaths = false; // glyphs and numbers as outlines (files read without our fonts)
 };
 
 QColor SignColour(int sign, bool bw); // sign 1..12

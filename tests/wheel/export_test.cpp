@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <array>
@@ -74,6 +76,42 @@ TEST(WheelExport, WritesPngSvgAndPdf) {
             EXPECT_EQ(QImage(QString::fromStdString(path)).size(), c.png);
         }
     }
+}
+
+// The SVG carries its glyphs as outlines, so that it shows the same wheel as
+// the PNG where the symbol fonts are not installed.
+TEST(WheelExport, SvgShowsWhatThePngShows) {
+    zyn::test::EnsureApplication();
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/w";
+    for (const char* ext : {".png", ".svg"}) {
+        const CliRun r =
+            RunCli("wheel " + kEinstein + " --aspects --size 400 --output " + base + ext);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    QFile svgFile(QString::fromStdString(base + ".svg"));
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray svg = svgFile.readAll();
+    EXPECT_FALSE(svg.contains("<text"));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage drawn(400, 400, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    renderer.render(&p);
+    p.end();
+    const QImage png =
+        QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.size(), drawn.size());
+    int differing = 0, glyphInk = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QRgb a = png.pixel(x, y), b = drawn.pixel(x, y);
+            if (std::abs(qGray(a) - qGray(b)) > 96) ++differing;
+            if (qBlue(a) > 200 && qRed(a) < 60 && qGreen(a) < 60) ++glyphInk; // blue planet glyphs
+        }
+    EXPECT_GT(glyphInk, 500);
+    EXPECT_LT(differing, 400 * 4); // edges only
 }
 
 TEST(WheelExport, BadOptionsGiveOneLineAndExitCodeTwo) {
