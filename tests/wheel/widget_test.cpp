@@ -31,7 +31,6 @@ void PrintTo(const Hit& h, std::ostream* os) {
 class WheelWidget : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureApplication();
         test::CastInto(einstein, test::kEinstein);
         test::CastInto(landing, test::kMoonLanding);
         for (TWheel* w : {&wheel, &partner}) {
@@ -62,6 +61,10 @@ protected:
         return At(r, degrees * kDeg + wheel.Layout().offset);
     }
 
+    // Widgets need the application before they are made.
+    struct App {
+        App() { test::EnsureApplication(); }
+    } app;
     THoroscope einstein, landing;
     TWheel wheel, partner;
     std::vector<Hit> hits;
