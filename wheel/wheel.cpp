@@ -388,7 +388,6 @@ bool TWheel::PlanetTest(QPointF p, bool inner) {
         }
     }
     if (layout_.dual && (AxisTestRing(p, true) || AxisTestRing(p, false))) return true;
-    if (!layout_.dual && AxisTestRing(p, false)) return true;
     for (int n = 1; n <= 6; ++n) {
         const TSegment& s = ring.cusps[n];
         if (s.Distance(p) > 1.5) continue;

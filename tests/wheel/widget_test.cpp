@@ -94,11 +94,14 @@ TEST_F(WheelWidget, SingleWheelPressesResolveToTheirElements) {
     } cases[] = {
         {"2° after 0° Aries", AtLongitude(0.865, 2), {H::htZeroAries, 0}},
         {"4° after 0° Aries", AtLongitude(0.865, 4), {H::htSign, 1}},
-        {"Ascendant axis in the planet ring", At(0.55, l.outer.axisAngle[1]), {H::htAxis, 1}},
         {"Midheaven beyond the zodiac", At(0.93, l.outer.axisAngle[4]), {H::htAxis, 4}},
         {"Descendant in the house band", At(0.43, l.outer.axisAngle[3]), {H::htAxis, 3}},
+        // In the planet ring the cusp lines answer, also where an axis runs.
+        {"Ascendant line in the planet ring", At(0.55, l.outer.axisAngle[1]), {H::htCusp, 1}},
+        {"lower half of cusp 4", At(0.5, l.outer.cuspAngle[4]), {H::htCusp, 4}},
+        {"cusp 4 through the centre", At(0.5, l.outer.cuspAngle[4] + kPi), {H::htCusp, 10}},
         {"cusp 5 in the planet ring", At(0.5, l.outer.cuspAngle[5]), {H::htCusp, 5}},
-        {"cusp 11 through the centre", At(0.5, l.outer.cuspAngle[5] + kPi), {H::htCusp, 11}},
+        {"cusp 5 through the centre", At(0.5, l.outer.cuspAngle[5] + kPi), {H::htCusp, 11}},
     };
     for (const Case& c : cases) EXPECT_EQ(Press(c.at), (std::vector<Hit>{c.hit})) << c.what;
 }
@@ -192,6 +195,12 @@ TEST_F(WheelWidget, DoubleWheelResolvesBothCharts) {
     }
     EXPECT_EQ(Press(At(0.93, l.outer.axisAngle[1])),
               (std::vector<Hit>{{H::htAxis, 1}, {H::htLMouse, 0}}));
+    // In the planet ring of a double wheel the axes answer before the cusps.
+    EXPECT_EQ(Press(At(0.75, l.outer.axisAngle[1])),
+              (std::vector<Hit>{{H::htAxis, 1}, {H::htLMouse, 0}}));
+    EXPECT_EQ(Press(At(0.59, l.inner.axisAngle[3] + 0.004)),
+              (std::vector<Hit>{{H::htAxis, 3}, {H::htLMouse, 0}}));
+    EXPECT_TRUE(wheel.InnerHit());
     EXPECT_EQ(Press(AtLongitude(0.865, 1)),
               (std::vector<Hit>{{H::htZeroAries, 0}, {H::htLMouse, 0}}));
     EXPECT_EQ(Press(At(0.2, 1)), (std::vector<Hit>{{H::htLMouse, 0}}));
