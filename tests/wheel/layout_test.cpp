@@ -127,6 +127,27 @@ TEST(WheelLayout, LineEquationGivesPixelDistance) {
     for (const Case& c : cases) EXPECT_NEAR(MakeSegment(c.a, c.b).Distance(c.p), c.distance, 1e-12);
 }
 
+TEST(WheelLayout, Palettes) {
+    EXPECT_EQ(SignColour(1, false), QColor(255, 0, 0));
+    EXPECT_EQ(SignColour(5, false), QColor(0, 255, 0));
+    EXPECT_EQ(SignColour(12, false), QColor(255, 0, 128));
+    for (int sign = 1; sign <= 12; ++sign) EXPECT_EQ(SignColour(sign, true), QColor(128, 128, 128));
+    const QColor darkRed(128, 0, 0), navy(0, 0, 128), red(255, 0, 0), olive(128, 128, 0);
+    struct Case {
+        int kind;
+        QColor normal, alternative;
+    } cases[] = {
+        {0, darkRed, navy}, {2, navy, red},     {3, darkRed, navy},
+        {4, navy, red},     {6, darkRed, navy}, {8, navy, red},
+        {9, darkRed, navy}, {10, olive, olive}, {12, darkRed, navy},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AspectColour(c.kind, false, false), c.normal) << c.kind;
+        EXPECT_EQ(AspectColour(c.kind, true, false), c.alternative) << c.kind;
+        EXPECT_EQ(AspectColour(c.kind, true, true), QColor(Qt::black)) << c.kind;
+    }
+}
+
 QRectF Ink(const TGlyphPlace& g) {
     QRectF ink = QFontMetricsF([&] {
                      QFont f(kWheelFontFamily);

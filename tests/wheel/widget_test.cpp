@@ -276,6 +276,22 @@ TEST_F(WheelWidget, PictureDrawsWithPrintLinesAndTheScreenLayoutReturns) {
     EXPECT_LE(dark, 4);
     wheel.grab();
     EXPECT_EQ(wheel.Layout().rect, QRectF(wheel.rect()));
+
+    // The degree texts sit below the glyphs, on pictures only.
+    const auto below = [&](bool showPosition) {
+        wheel.SetShowPosition(showPosition);
+        QImage img(1000, 1000, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        picture.Draw(painter, QRectF(0, 0, 1000, 1000));
+        const TGlyphPlace& g = wheel.Layout().outer.glyphs[2];
+        return img.copy(QRectF(g.centre + QPointF(0, g.fontPx / 2.0), QSizeF(40, 14)).toRect());
+    };
+    EXPECT_NE(below(true), below(false));
+    wheel.SetShowPosition(true);
+    const QImage screen = wheel.grab().toImage();
+    wheel.SetShowPosition(false);
+    EXPECT_EQ(wheel.grab().toImage(), screen);
 }
 
 TEST_F(WheelWidget, OffScreenAndDirectPaintingAgree) {
