@@ -309,3 +309,39 @@ TEST_F(WheelWidget, OffScreenAndDirectPaintingAgree) {
 
 } // namespace
 } // namespace zyn
+
+namespace zyn {
+namespace {
+
+// Run by ctest a second time with QT_SCALE_FACTOR=2
+// (wheel_widget_at_scale_factor_2); skipped at
+// a ratio of 1. The widget draws through the ratio, directly or through its
+// off-screen buffer, so lines stay one logical pixel thin.
+TEST(WheelHiDpi, SharpAtDoubleRatio) {
+    test::EnsureApplication();
+    THoroscope chart;
+    test::CastInto(chart, test::kEinstein);
+    TWheel wheel;
+    wheel.resize(300, 300);
+    wheel.SetHoroscope(&chart);
+    wheel.SetBW(true); // a grey band, so that only lines are dark
+    wheel.SetOpaque(true);
+    wheel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wheel));
+    if (wheel.devicePixelRatioF() != 2) GTEST_SKIP() << "device pixel ratio 1";
+    for (bool offScreen : {false, true}) {
+        wheel.SetOffScreen(offScreen);
+        const QImage image = wheel.grab().toImage();
+        ASSERT_EQ(image.size(), QSize(600, 600)) << offScreen;
+        // The outer circle crosses the column through the centre at about
+        // device row 25: one logical pixel is two or three device pixels.
+        int dark = 0;
+        for (int y = 16; y < 36; ++y)
+            if (qGray(image.pixel(300, y)) < 110) ++dark;
+        EXPECT_GE(dark, 1) << offScreen;
+        EXPECT_LE(dark, 3) << offScreen;
+    }
+}
+
+} // namespace
+} // namespace zyn
