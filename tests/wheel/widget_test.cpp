@@ -340,6 +340,16 @@ TEST(WheelHiDpi, SharpAtDoubleRatio) {
             if (qGray(image.pixel(300, y)) < 110) ++dark;
         EXPECT_GE(dark, 1) << offScreen;
         EXPECT_LE(dark, 3) << offScreen;
+        // An enlarged bitmap would repeat each pixel in 2 × 2 blocks.
+        int mixedBlocks = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 600; x += 2) {
+                const QRgb c = image.pixel(x, y);
+                if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c ||
+                    image.pixel(x + 1, y + 1) != c)
+                    ++mixedBlocks;
+            }
+        EXPECT_GT(mixedBlocks, 2000) << offScreen;
     }
 }
 
