@@ -272,8 +272,13 @@ int Run(std::vector<std::string> args) {
     options.aspects = w.aspects;
     options.zeroAriesLeft = w.zeroAriesLeft;
 
-    // Drawing needs no display.
+    // Drawing needs no display. Qt's own notes (such as a missing runtime
+    // folder) would add lines to the one-line messages scripts rely on.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "zyn-cli wheel: " << text.toStdString() << "\n";
+    });
     int argc = 1;
     char name[] = "zyn-wheel";
     char* argv[] = {name, nullptr};

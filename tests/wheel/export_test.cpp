@@ -134,6 +134,12 @@ TEST(WheelExport, BadOptionsGiveOneLineAndExitCodeTwo) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
     }
     EXPECT_FALSE(QFile::exists(dir.path() + "/w.png"));
+
+    // A file that cannot be written: one line, and no exit code of bad input.
+    const CliRun r = RunCli("wheel " + kEinstein + " --output " + dir.path().toStdString() +
+                            "/no/such/folder/w.png");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 } // namespace
