@@ -29,6 +29,22 @@ void BM_ReadPositions(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPositions);
 
+// Opening the delivered file with the program's full check: one sequential
+// pass over every record (the file stays in the page cache between runs).
+void BM_OpenEphemeris(benchmark::State& state) {
+    for (auto _ : state) {
+        zyn::CloseEphemeris();
+        try {
+            zyn::OpenEphemeris();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    zyn::CloseEphemeris();
+}
+BENCHMARK(BM_OpenEphemeris)->Unit(benchmark::kMicrosecond);
+
 // The same without the read: the cubic, probes, South Node and sort.
 void BM_InterpolateWindow(benchmark::State& state) {
     std::array<std::uint8_t, zyn::ephemeris_detail::kWindowBytes> window{};

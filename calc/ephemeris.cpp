@@ -5,12 +5,14 @@
 #include "calc/resources.h"
 #include "calc/timecalc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,6 +172,88 @@ void Finish(BodyPositions& out) {
     SortByLongitude(out);
 }
 
+double MeanSunArcMinutes(long day) {
+    // 280.46646° + 0.98564736° d + 0.0003032° t², d days and t centuries
+    // from J2000.0.
+    const double d =
+        static_cast<double>(kEphemerisEpoch - kJulianDayJ2000) + static_cast<double>(day);
+    const double t = d / 36525;
+    const double degrees = std::fmod(280.46646 + 0.98564736 * d + 0.0003032 * t * t, 360.0);
+    return (degrees < 0 ? degrees + 360.0 : degrees) * 60;
+}
+
+std::string_view BodyName(int b) {
+    static constexpr std::array<std::string_view, kEphemerisBodyCount> kNames = {
+        "Sun",    "Moon",   "Mercury", "Venus", "Mars",      "Jupiter",
+        "Saturn", "Uranus", "Neptune", "Pluto", "North Node"};
+    return kNames[static_cast<std::size_t>(b)];
+}
+
+namespace {
+
+int RecordSample(const std::uint8_t* record, int offset) {
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(record[offset] | record[offset + 1] << 8));
+}
+
+// Folded into (−10800, 10800].
+int SignedArc(int arcMinutes) {
+    int d = arcMinutes % kArcMinutesPerCircle;
+    if (d > kHalfCircle) d -= kArcMinutesPerCircle;
+    if (d <= -kHalfCircle) d += kArcMinutesPerCircle;
+    return d;
+}
+
+std::string ArcText(int arcMinutes) {
+    return std::to_string(arcMinutes / 60) + "°" + (arcMinutes % 60 < 10 ? "0" : "") +
+           std::to_string(arcMinutes % 60) + "'";
+}
+
+} // namespace
+
+std::optional<Implausible> RecordChecker::Check(std::span<const std::uint8_t> bytes,
+                                                long firstRecord) {
+    const std::size_t count = bytes.size() / kEphemerisRecordBytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const long record = firstRecord + static_cast<long>(i);
+        const std::uint8_t* data = bytes.data() + i * kEphemerisRecordBytes;
+        // The Sun first: it dates the record.
+        const int sun = RecordSample(data, kLayout[0].offset);
+        const auto meanSun =
+            static_cast<int>(std::lround(MeanSunArcMinutes(record * kEphemerisRecordDays)));
+        if (sun >= 0 && sun < kArcMinutesPerCircle &&
+            std::abs(SignedArc(sun - meanSun)) > kSunClockToleranceArcMin)
+            return Implausible{record, "the Sun at " + ArcText(sun) +
+                                           " is not where the record's date puts it (near " +
+                                           ArcText(meanSun % kArcMinutesPerCircle) + ")"};
+        for (int b = 0; b < kEphemerisBodyCount; ++b) {
+            const BodyLayout& body = kLayout[static_cast<std::size_t>(b)];
+            const MotionBounds bounds = kMotionBounds[static_cast<std::size_t>(b)];
+            int& last = last_[static_cast<std::size_t>(b)];
+            for (int j = 0; j < kEphemerisRecordDays / body.interval; ++j) {
+                const int sample = RecordSample(data, body.offset + 2 * j);
+                if (sample < 0 || sample >= kArcMinutesPerCircle)
+                    return Implausible{
+                        record, std::string(BodyName(b)) + " sample " + std::to_string(j) + " is " +
+                                    std::to_string(sample) + ", outside 0..21599 arc minutes"};
+                if (haveLast_ || j > 0) {
+                    const int step = SignedArc(sample - last);
+                    if (step < bounds.min || step > bounds.max)
+                        return Implausible{record, std::string(BodyName(b)) + " moves " +
+                                                       std::to_string(step) + "' in " +
+                                                       std::to_string(body.interval) +
+                                                       " days to sample " + std::to_string(j) +
+                                                       " (plausible " + std::to_string(bounds.min) +
+                                                       "' to " + std::to_string(bounds.max) + "')"};
+                }
+                last = sample;
+            }
+        }
+        haveLast_ = true;
+    }
+    return std::nullopt;
+}
+
 } // namespace ephemeris_detail
 
 namespace {
@@ -244,9 +328,53 @@ std::string OutOfSpanMessage(Extended jd, const JulianSpan& span) {
     throw EZynError("Ephemeris file " + path.string() + " is damaged: " + why);
 }
 
+// The end of the span of a file of `records` records (exclusive): the
+// moment's record needs two more after it.
+Extended SpanEnd(long records) {
+    return kEphemerisEpoch + static_cast<Extended>(kEphemerisRecordDays * (records - 2));
+}
+
+// The full check of EphemerisCheck::kFull: throws naming the file and the
+// first implausible record.
+void CheckContent(const fs::path& file, int handle, long records) {
+    if (SpanEnd(records) <= kLastChartMoment) {
+        const auto needed = static_cast<long>(std::floor((kLastChartMoment - kEphemerisEpoch) /
+                                                         kEphemerisRecordDays)) +
+                            3;
+        ThrowDamaged(file, "it is cut short: " + std::to_string(records) + " records reach " +
+                               DateText(SpanEnd(records)) + ", charts need " +
+                               std::to_string(needed) + " records to reach " +
+                               DateText(kLastChartMoment));
+    }
+    // One sequential pass in blocks of whole records; nothing is kept.
+    constexpr long kBlockRecords = 512;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlockRecords) *
+                                    kEphemerisRecordBytes);
+    RecordChecker checker;
+    for (long first = 0; first < records; first += kBlockRecords) {
+        const long count = std::min(kBlockRecords, records - first);
+        const int bytes = static_cast<int>(count) * kEphemerisRecordBytes;
+        const long long offset = static_cast<long long>(first) * kEphemerisRecordBytes;
+        const long long got = ReadAt(handle, block.data(), bytes, offset);
+        if (got != bytes) {
+            const int error = errno;
+            throw EZynError("Cannot read ephemeris file " + file.string() + " at byte " +
+                            std::to_string(offset) + ": " +
+                            (got < 0 ? ErrnoText(error) : "the file ended early"));
+        }
+        if (const auto bad =
+                checker.Check(std::span(block.data(), static_cast<std::size_t>(bytes)), first))
+            ThrowDamaged(file,
+                         "record " + std::to_string(bad->record) + " (" +
+                             DateText(kEphemerisEpoch +
+                                      static_cast<Extended>(bad->record * kEphemerisRecordDays)) +
+                             "): " + bad->why);
+    }
+}
+
 } // namespace
 
-void OpenEphemerisFile(const fs::path& file) {
+void OpenEphemerisFile(const fs::path& file, EphemerisCheck check) {
     CloseEphemeris();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) throw EZynError("File " + file.string() + " not found!");
@@ -267,20 +395,28 @@ void OpenEphemerisFile(const fs::path& file) {
                                std::to_string(kEphemerisRecordBytes) + "-byte records (at least " +
                                std::to_string(kWindowRecords) + ")");
     }
+    const auto records = static_cast<long>(size / kEphemerisRecordBytes);
+    if (check == EphemerisCheck::kFull) {
+        try {
+            CheckContent(file, handle, records);
+        } catch (...) {
+            CloseFile(handle);
+            throw;
+        }
+    }
     Reader& reader = State();
     reader.handle = handle;
     reader.path = file;
-    reader.records = static_cast<long>(size / kEphemerisRecordBytes);
+    reader.records = records;
     // The moment's record r needs records r-1 .. r+2: 1 <= r <= records - 3.
     const Extended first = kEphemerisEpoch + kEphemerisRecordDays;
-    const Extended end =
-        kEphemerisEpoch + static_cast<Extended>(kEphemerisRecordDays * (reader.records - 2));
+    const Extended end = SpanEnd(reader.records);
     reader.span = {first, std::nextafter(end, first), end};
 }
 
 void OpenEphemeris() {
     if (EphemerisIsOpen()) return;
-    OpenEphemerisFile(ResourcePath(kEphemerisFileName));
+    OpenEphemerisFile(ResourcePath(kEphemerisFileName), EphemerisCheck::kFull);
 }
 
 void CloseEphemeris() {

@@ -28,13 +28,31 @@ struct BodyPositions {
     std::array<int, kBodySlotCount + 2> order{};
 };
 
-// Opens "ZYN.LNG" in the resources folder once; later calls do nothing.
-// Throws EZynError("File " + path + " not found!") when the file is missing,
-// and an EZynError naming the file when it cannot be opened or its size is
-// not a whole number of records (at least four).
+// The latest UT moment a chart of the accepted years can ask for: 2100-12-31
+// at 24:00 with a zone offset of 12 h and a summer-time offset of −12 h.
+inline constexpr Extended kLastChartMoment = 2488435.5L; // 2101-01-02 0h UT
+
+// How much of a file is checked when it is opened.
+enum class EphemerisCheck {
+    // A whole number of records, at least four: hand-made files of tests.
+    kLayout,
+    // Also covers the accepted years (through kLastChartMoment) and holds
+    // plausible content: every sample within 0..21599, each body's motion
+    // between consecutive samples within its physical bounds (the node
+    // retrograde), and the Sun of every record near the mean Sun of the
+    // record's date, which ties each record to its place in the file. One
+    // sequential pass over the file.
+    kFull,
+};
+
+// Opens "ZYN.LNG" in the resources folder once with the full check; later
+// calls do nothing. Throws EZynError("File " + path + " not found!") when the
+// file is missing, and an EZynError naming the file when it cannot be opened
+// or read or fails the check ("… is damaged: record N (date): why").
 void OpenEphemeris();
 // Opens a specific file instead (tests and tools); closes any open one first.
-void OpenEphemerisFile(const std::filesystem::path& file);
+void OpenEphemerisFile(const std::filesystem::path& file,
+                       EphemerisCheck check = EphemerisCheck::kLayout);
 void CloseEphemeris();
 bool EphemerisIsOpen();
 

@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zyn::ephemeris_detail {
@@ -96,5 +98,58 @@ void Finish(BodyPositions& out);
 void ExchangeSortByLongitude(BodyPositions& out);
 // The same order, found faster when all longitudes differ.
 void SortByLongitude(BodyPositions& out);
+
+// ---- Plausibility of the file's content ---------------------------------------
+
+// Signed motion from one sample to the next, arc minutes per sample interval.
+struct MotionBounds {
+    int min;
+    int max;
+};
+// Index 0 Sun .. 10 North Node. The delivered file (1500 to 2101) spans
+// Sun 1830..1957 per 32 days, Moon 1412..1843 per 2, Mercury −326..528 per 4,
+// Venus −298..605 and Mars −192..380 per 8, Jupiter −130..233 per 16, Saturn
+// −155..250, Uranus −83..121, Neptune −54..73, Pluto −53..77 and the mean
+// node −102..−101 per 32; the bounds leave room for other data sources (a
+// true node moves between about −4° and −0.5° in 32 days).
+inline constexpr std::array<MotionBounds, kEphemerisBodyCount> kMotionBounds = {{
+    {1780, 2010},
+    {1360, 1900},
+    {-380, 580},
+    {-340, 660},
+    {-220, 420},
+    {-150, 260},
+    {-175, 275},
+    {-95, 135},
+    {-62, 82},
+    {-62, 88},
+    {-240, -30},
+}};
+// The true Sun stays within 1.95° of the mean Sun (equation of centre,
+// aberration, nutation, rounding); farther means the record is not the one
+// its place in the file says.
+inline constexpr int kSunClockToleranceArcMin = 150;
+
+// Mean longitude of the Sun at `day` days after the epoch, arc minutes [0, 21600).
+double MeanSunArcMinutes(long day);
+std::string_view BodyName(int b); // 0 Sun .. 10 North Node
+
+struct Implausible {
+    long record;
+    std::string why;
+};
+
+// Checks whole records in file order, carrying the last samples of each body
+// from one call to the next.
+class RecordChecker {
+public:
+    // `bytes` holds whole records, the first of them record `firstRecord`;
+    // the first implausible record, if any.
+    std::optional<Implausible> Check(std::span<const std::uint8_t> bytes, long firstRecord);
+
+private:
+    std::array<int, kEphemerisBodyCount> last_{};
+    bool haveLast_ = false;
+};
 
 } // namespace zyn::ephemeris_detail

@@ -1,6 +1,8 @@
 #include "calc/timecalc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zyn {
 
@@ -62,13 +64,143 @@ Extended UniversalHours(PackedHM birthTime, PackedHM zoneTime, PackedHM summerTi
     return SexaToDec(zoneTime) - SexaToDec(summerTime) + SexaToDec(birthTime);
 }
 
-Radians ObliquityAt(Extended centuries) {
-    return kObliquityAt1900 - kObliquityPerCentury * centuries;
+namespace {
+
+// Julian centuries since J2000.0 from T (centuries since 1900-01-01 0h).
+Extended CenturiesSinceJ2000(Extended centuries) {
+    return (centuries * kDaysPerCentury - (kJulianDayJ2000 - kJulianDay1900)) / kDaysPerCentury;
 }
 
+constexpr double kRadPerDegree = 3.14159265358979323846 / 180;
+constexpr double kRadPerArcSecond = kRadPerDegree / 3600;
+
+// One term of the nutation series: multiples of the mean elongation of the
+// Moon D, the Sun's mean anomaly M, the Moon's mean anomaly M', its argument
+// of latitude F and the longitude of its ascending node Ω; sine coefficient
+// of Δψ and cosine coefficient of Δε in 0.0001", with their change per
+// century.
+struct NutationTerm {
+    signed char d, m, mm, f, om;
+    double psi, psiT, eps, epsT;
+};
+
+// IAU 1980, every term whose Δψ amplitude reaches 0.001", largest first.
+constexpr NutationTerm kNutationTerms[] = {
+    {0, 0, 0, 0, 1, -171996, -174.2, 92025, 8.9},
+    {-2, 0, 0, 2, 2, -13187, -1.6, 5736, -3.1},
+    {0, 0, 0, 2, 2, -2274, -0.2, 977, -0.5},
+    {0, 0, 0, 0, 2, 2062, 0.2, -895, 0.5},
+    {0, 1, 0, 0, 0, 1426, -3.4, 54, -0.1},
+    {0, 0, 1, 0, 0, 712, 0.1, -7, 0},
+    {-2, 1, 0, 2, 2, -517, 1.2, 224, -0.6},
+    {0, 0, 0, 2, 1, -386, -0.4, 200, 0},
+    {0, 0, 1, 2, 2, -301, 0, 129, -0.1},
+    {-2, -1, 0, 2, 2, 217, -0.5, -95, 0.3},
+    {-2, 0, 1, 0, 0, -158, 0, -1, 0},
+    {-2, 0, 0, 2, 1, 129, 0.1, -70, 0},
+    {0, 0, -1, 2, 2, 123, 0, -53, 0},
+    {2, 0, 0, 0, 0, 63, 0, -2, 0},
+    {0, 0, 1, 0, 1, 63, 0.1, -33, 0},
+    {2, 0, -1, 2, 2, -59, 0, 26, 0},
+    {0, 0, -1, 0, 1, -58, -0.1, 32, 0},
+    {0, 0, 1, 2, 1, -51, 0, 27, 0},
+    {-2, 0, 2, 0, 0, 48, 0, 1, 0},
+    {0, 0, -2, 2, 1, 46, 0, -24, 0},
+    {2, 0, 0, 2, 2, -38, 0, 16, 0},
+    {0, 0, 2, 2, 2, -31, 0, 13, 0},
+    {0, 0, 2, 0, 0, 29, 0, -1, 0},
+    {-2, 0, 1, 2, 2, 29, 0, -12, 0},
+    {0, 0, 0, 2, 0, 26, 0, -1, 0},
+    {-2, 0, 0, 2, 0, -22, 0, 0, 0},
+    {0, 0, -1, 2, 1, 21, 0, -10, 0},
+    {0, 2, 0, 0, 0, 17, -0.1, 0, 0},
+    {2, 0, -1, 0, 1, 16, 0, -8, 0},
+    {-2, 2, 0, 2, 2, -16, 0.1, 7, 0},
+    {0, 1, 0, 0, 1, -15, 0, 9, 0},
+    {-2, 0, 1, 0, 1, -13, 0, 7, 0},
+    {0, -1, 0, 0, 1, -12, 0, 6, 0},
+    {0, 0, 2, -2, 0, 11, 0, 0, 0},
+    {2, 0, -1, 2, 1, -10, 0, 5, 0},
+};
+
+// A polynomial in t of degrees, reduced to radians in [0, 2π).
+double ArgumentRad(double a0, double a1, double a2, double a3, double t) {
+    const double degrees = std::fmod(a0 + t * (a1 + t * (a2 + t * a3)), 360.0);
+    return (degrees < 0 ? degrees + 360.0 : degrees) * kRadPerDegree;
+}
+
+} // namespace
+
+Nutation NutationAt(Extended centuries) {
+    // Double precision is ample for a few arc seconds of nutation.
+    const auto t = static_cast<double>(CenturiesSinceJ2000(centuries));
+    const double d = ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t);
+    const double m = ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t);
+    const double mm = ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t);
+    const double f = ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t);
+    const double om = ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t);
+    double psi = 0;
+    double eps = 0;
+    // Smallest terms first, for the rounding.
+    for (auto term = std::rbegin(kNutationTerms); term != std::rend(kNutationTerms); ++term) {
+        const double arg = term->d * d + term->m * m + term->mm * mm + term->f * f + term->om * om;
+        psi += (term->psi + term->psiT * t) * std::sin(arg);
+        if (term->eps != 0 || term->epsT != 0) eps += (term->eps + term->epsT * t) * std::cos(arg);
+    }
+    return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
+}
+
+Radians MeanObliquityAt(Extended centuries) {
+    // IAU 2006: 84381.406" − 46.836769" t − 0.0001831" t² + 0.00200340" t³ …,
+    // t from J2000.0. The polynomial holds for some thousands of years and
+    // runs away beyond; far dates (which the ephemeris refuses anyway, but the
+    // polar test sees first) keep the value at ±10,000 years.
+    constexpr Extended kValidCenturies = 100;
+    const Extended t =
+        std::clamp(CenturiesSinceJ2000(centuries), -kValidCenturies, kValidCenturies);
+    const Extended arcSeconds =
+        84381.406L +
+        t * (-46.836769L +
+             t * (-0.0001831L + t * (0.00200340L + t * (-0.000000576L + t * -0.0000000434L))));
+    return arcSeconds * (kPi / (180 * 3600));
+}
+
+Radians ObliquityAt(Extended centuries) {
+    return MeanObliquityAt(centuries) + NutationAt(centuries).obliquity;
+}
+
+Radians GreenwichMeanSiderealAngle(Extended centuries) {
+    // IAU 2006 (IERS Conventions 2010): the Earth rotation angle
+    // 2π (0.7790572732640 + 1.00273781191135448 d) plus the accumulated
+    // precession in right ascension, d days and t centuries from J2000.0. The
+    // whole days of d are whole turns and are dropped first. (t counts UT
+    // here, not TT: Delta T moves the result by well under 0.001".)
+    const Extended days = centuries * kDaysPerCentury - (kJulianDayJ2000 - kJulianDay1900);
+    const Extended t = days / kDaysPerCentury;
+    const Extended turns =
+        (days - std::floor(days)) + 0.7790572732640L + 0.00273781191135448L * days;
+    const Extended precessionArcSeconds =
+        0.014506L +
+        t * (4612.156534L +
+             t * (1.3915817L + t * (-0.00000044L + t * (-0.000029956L + t * -0.0000000368L))));
+    return Wrap2Pi((turns - std::floor(turns)) * kTwoPi +
+                   precessionArcSeconds * (kPi / (180 * 3600)));
+}
+
+namespace {
+
+Radians ApparentSiderealAngle(Extended centuries, Radians nutationInLongitude,
+                              Radians trueObliquity, PackedDMS longitude) {
+    return Wrap2Pi(GreenwichMeanSiderealAngle(centuries) +
+                   nutationInLongitude * std::cos(trueObliquity) - DegToRad(DmsToDec(longitude)));
+}
+
+} // namespace
+
 Radians SiderealAngle(Extended centuries, PackedDMS longitude) {
-    return Wrap2Pi(centuries * kDaysPerCentury * kTwoPi * kSiderealRate + kSiderealAngleAt1900 -
-                   DegToRad(DmsToDec(longitude)));
+    const Nutation n = NutationAt(centuries);
+    return ApparentSiderealAngle(centuries, n.longitude, MeanObliquityAt(centuries) + n.obliquity,
+                                 longitude);
 }
 
 bool IsPolar(PackedDMS latitude, Radians obliquity) {
@@ -93,8 +225,9 @@ TimeResults ComputeTimes(const TimeInputs& in) {
     r.dayNumber = DayNumber1900(r.date.day, r.date.month, r.date.year, julian) + r.dayOffset;
     const Extended h = DmsToDec(DecToSexa(r.universalTime));
     r.centuries = (static_cast<Extended>(r.dayNumber) + h / 24) / kDaysPerCentury;
-    r.obliquity = ObliquityAt(r.centuries);
-    r.ramc = SiderealAngle(r.centuries, in.longitude);
+    const Nutation nutation = NutationAt(r.centuries);
+    r.obliquity = MeanObliquityAt(r.centuries) + nutation.obliquity;
+    r.ramc = ApparentSiderealAngle(r.centuries, nutation.longitude, r.obliquity, in.longitude);
     r.forcesEqualHouses = IsPolar(in.latitude, r.obliquity);
     return r;
 }

@@ -1,5 +1,8 @@
 // Time and calendar: from a local birth date and clock time to universal time,
 // Julian day, centuries since 1900, obliquity and the local sidereal angle.
+// The angle and the obliquity are the apparent ones (nutation included), the
+// frame of the ephemeris file's apparent longitudes, so that houses and
+// planets agree.
 #pragma once
 
 #include "calc/reftypes.h"
@@ -11,10 +14,10 @@ inline constexpr PackedDate kDefaultBirthDate = 1900.0101L;
 // real one per place.
 inline constexpr PackedDate kDefaultGregorianStart = 1522.0101L;
 inline constexpr Extended kDaysPerCentury = 36525.0L;
-inline constexpr Extended kSiderealRate = 1.0L + 0.0027379092933115244L;
-inline constexpr Radians kSiderealAngleAt1900 = 1.74846L;
-inline constexpr Radians kObliquityAt1900 = 0.40932L;
-inline constexpr Radians kObliquityPerCentury = 0.00022714L;
+// Julian day of 1900-01-01 0h UT, where T counts from, and of J2000.0
+// (2000-01-01 12h), where the sidereal time and nutation series count from.
+inline constexpr Extended kJulianDay1900 = 2415020.5L;
+inline constexpr Extended kJulianDayJ2000 = 2451545.0L;
 
 struct DateParts {
     int year = 1900;
@@ -55,8 +58,8 @@ struct TimeResults {
     Extended julianDay = 0;
     long dayNumber = 0;     // days since 1900-01-01 of the offset date
     Extended centuries = 0; // T: Julian centuries since 1900-01-01 0h UT
-    Radians obliquity = 0;  // ε
-    Radians ramc = 0;       // local sidereal angle, [0, 2π)
+    Radians obliquity = 0;  // ε, true obliquity of date (mean plus nutation)
+    Radians ramc = 0;       // local apparent sidereal angle, [0, 2π)
     // abs(latitude) + ε reaches 90°: the chart must switch to Equal houses.
     bool forcesEqualHouses = false;
 };
@@ -65,7 +68,26 @@ TimeResults ComputeTimes(const TimeInputs& in);
 
 // Universal time in decimal hours before the day carry.
 Extended UniversalHours(PackedHM birthTime, PackedHM zoneTime, PackedHM summerTime);
+
+// Nutation in longitude (Δψ) and in obliquity (Δε), radians: the terms of the
+// IAU 1980 series down to 0.001" (35 of 106), within 0.01" of the full
+// series. `centuries` is T since 1900 (UT; Delta T moves the result by far
+// less than 0.01").
+struct Nutation {
+    Radians longitude = 0;
+    Radians obliquity = 0;
+};
+Nutation NutationAt(Extended centuries);
+// Mean obliquity of the ecliptic (IAU 2006), radians.
+Radians MeanObliquityAt(Extended centuries);
+// True obliquity: mean obliquity plus nutation in obliquity.
 Radians ObliquityAt(Extended centuries);
+// Greenwich mean sidereal angle (IAU 2006: Earth rotation angle plus
+// precession), radians in [0, 2π).
+Radians GreenwichMeanSiderealAngle(Extended centuries);
+// Local apparent sidereal angle (RAMC): Greenwich mean sidereal angle plus
+// the equation of the equinoxes (Δψ · cos ε), minus the longitude (positive
+// west), in [0, 2π).
 Radians SiderealAngle(Extended centuries, PackedDMS longitude);
 bool IsPolar(PackedDMS latitude, Radians obliquity);
 

@@ -1,5 +1,6 @@
 #include "cli/birthargs.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <regex>
@@ -15,10 +16,33 @@ constexpr std::size_t kMaxTextLength = 40;
 
 template <typename T>
 Parsed<T> Fail(std::string_view text, std::string_view expected) {
-    const std::string shown = text.size() > kMaxTextLength
-                                  ? std::string(text.substr(0, kMaxTextLength)) + "..."
-                                  : std::string(text);
-    return {std::nullopt, "cannot read \"" + shown + "\": expected " + std::string(expected)};
+    return {std::nullopt, "cannot read \"" + Shown(text) + "\": expected " + std::string(expected)};
+}
+
+// Length of the UTF-8 sequence starting at s[i]; 0 when it is malformed.
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned min = 0;
+    unsigned cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2, min = 0x80, cp = c & 0x1Fu;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, min = 0x800, cp = c & 0x0Fu;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, min = 0x10000, cp = c & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
 }
 
 template <typename T>
@@ -52,27 +76,102 @@ PackedDMS PackDecimal(Extended decimal) {
 
 } // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Shown(std::string_view text, std::size_t maxCharacters) {
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (characters == maxCharacters) return out + "\xE2\x80\xA6";
+        const std::size_t n = SequenceLength(text, i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (n == 0)
+            out += "\xEF\xBF\xBD"; // a byte that is no character
+        else if (c < 0x20 || c == 0x7F)
+            out += ' '; // keeps the message on one line
+        else
+            out.append(text.substr(i, n));
+        i += n == 0 ? 1 : n;
+        ++characters;
+    }
+    return out;
+}
+
+namespace {
+
+// Splits "12:34:56"-like text at `separator` into 1..3 groups of digits whose
+// lengths lie within [minDigits[i], maxDigits[i]]; nothing on any other text.
+// (Read by hand: batches read millions of dates and times.)
+std::optional<std::array<int, 3>> DigitGroups(std::string_view text, char separator,
+                                              std::array<int, 3> minDigits,
+                                              std::array<int, 3> maxDigits, int minGroups) {
+    std::array<int, 3> values{};
+    int group = 0, digits = 0;
+    for (const char c : text) {
+        if (c == separator) {
+            if (group == 2 || digits < minDigits[static_cast<std::size_t>(group)])
+                return std::nullopt;
+            ++group;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > maxDigits[static_cast<std::size_t>(group)]) return std::nullopt;
+            auto& v = values[static_cast<std::size_t>(group)];
+            v = v * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits < minDigits[static_cast<std::size_t>(group)] || group + 1 < minGroups)
+        return std::nullopt;
+    return values;
+}
+
+// [+-] then 1..maxWholeDigits digits, then optionally "." and digits: the
+// signed decimal numbers scripts write most (checked without a regex).
+bool IsSignedDecimal(std::string_view s, std::size_t maxWholeDigits) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const auto digitsFrom = [&](std::size_t from) {
+        std::size_t k = from;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        return k - from;
+    };
+    const std::size_t whole = digitsFrom(i);
+    if (whole == 0 || whole > maxWholeDigits) return false;
+    i += whole;
+    if (i == s.size()) return true;
+    if (s[i] != '.') return false;
+    const std::size_t fraction = digitsFrom(i + 1);
+    return fraction > 0 && i + 1 + fraction == s.size();
+}
+
+} // namespace
+
 Parsed<PackedDate> ParseDate(std::string_view text) {
-    static const std::regex re(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)");
-    std::smatch m;
-    const auto s = Candidate(text);
-    if (!s || !std::regex_match(*s, m, re)) return Fail<PackedDate>(text, "a date YYYY-MM-DD");
-    const int y = ToInt(m[1]), mo = ToInt(m[2]), d = ToInt(m[3]);
+    const auto g = DigitGroups(text, '-', {4, 1, 1}, {4, 2, 2}, 3);
+    if (!g) return Fail<PackedDate>(text, "a date YYYY-MM-DD");
+    const int y = (*g)[0], mo = (*g)[1], d = (*g)[2];
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] ||
         (mo == 2 && d == 29 && !IsLeapJulianStyle(y)))
         return Fail<PackedDate>(text, "a real calendar date YYYY-MM-DD");
-    return Ok<PackedDate>(static_cast<Extended>(y) + static_cast<Extended>(mo) / 100 +
-                          static_cast<Extended>(d) / 10000);
+    // One division of the whole date number gives the value nearest to
+    // YYYY.MMDD, as the database's dates and written constants are; a sum of
+    // parts may land below it, and 1582.1015 would then count as a Julian date.
+    return Ok<PackedDate>(static_cast<Extended>(y * 10000 + mo * 100 + d) / 10000);
 }
 
 Parsed<PackedHM> ParseClockTime(std::string_view text) {
-    static const std::regex re(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?$)");
-    std::smatch m;
-    const auto s = Candidate(text);
-    if (!s || !std::regex_match(*s, m, re))
-        return Fail<PackedHM>(text, "a clock time HH:MM or HH:MM:SS");
-    const int h = ToInt(m[1]), mi = ToInt(m[2]), se = ToInt(m[3]);
+    const auto g = DigitGroups(text, ':', {1, 2, 2}, {2, 2, 2}, 2);
+    if (!g) return Fail<PackedHM>(text, "a clock time HH:MM or HH:MM:SS");
+    const int h = (*g)[0], mi = (*g)[1], se = (*g)[2];
     if (h > 24 || mi > 59 || se > 59 || (h == 24 && (mi > 0 || se > 0)))
         return Fail<PackedHM>(text, "a clock time from 00:00 to 24:00");
     return Ok<PackedHM>(Pack(static_cast<Extended>(h), mi, se));
@@ -87,7 +186,6 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
     static const std::regex dirInside(R"(^(\d{1,3})([NSEWnsew])(\d{1,2})(?:[:'](\d{1,2}))?$)");
     static const std::regex dirAfter(R"(^(\d{1,3}):(\d{1,2})(?::(\d{1,2}))?([NSEWnsew])$)");
     static const std::regex decimalDir(R"(^(\d{1,3}(?:\.\d+)?)([NSEWnsew])$)");
-    static const std::regex signedDecimal(R"(^([+-]?\d{1,3}(?:\.\d+)?)$)");
     const auto candidate = Candidate(text);
     if (!candidate) return Fail<PackedDMS>(text, expected);
     const std::string& s = *candidate;
@@ -97,7 +195,10 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
     char dir = 0;
     bool decimal = false;
     Extended decimalValue = 0;
-    if (std::regex_match(s, m, dirInside)) {
+    if (IsSignedDecimal(s, 3)) {
+        decimal = true;
+        decimalValue = std::stold(s);
+    } else if (std::regex_match(s, m, dirInside)) {
         degrees = ToInt(m[1]);
         dir = m[2].str()[0];
         minutes = ToInt(m[3]);
@@ -111,9 +212,6 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
         decimal = true;
         decimalValue = std::stold(m[1].str());
         dir = m[2].str()[0];
-    } else if (std::regex_match(s, m, signedDecimal)) {
-        decimal = true;
-        decimalValue = std::stold(m[1].str());
     } else {
         return Fail<PackedDMS>(text, expected);
     }
@@ -132,7 +230,6 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
 Parsed<PackedHM> ParseOffset(std::string_view text) {
     static const std::regex dirForm(R"(^(\d{1,2})([EWew])(\d{2})?$)");
     static const std::regex clockForm(R"(^([+-])?(\d{1,2}):(\d{2})$)");
-    static const std::regex hoursForm(R"(^([+-]?\d{1,2}(?:\.\d+)?)$)");
     const char* expected = "an offset such as 1E, 5W30, +1, -5 or +5:30 (hours east of Greenwich)";
     const auto candidate = Candidate(text);
     if (!candidate) return Fail<PackedHM>(text, expected);
@@ -154,8 +251,8 @@ Parsed<PackedHM> ParseOffset(std::string_view text) {
         const bool west = m[1].matched && m[1].str() == "-";
         return Ok<PackedHM>(west ? packed : -packed);
     }
-    if (std::regex_match(s, m, hoursForm)) {
-        const Extended hoursEast = std::stold(m[1].str());
+    if (IsSignedDecimal(s, 2)) {
+        const Extended hoursEast = std::stold(s);
         // Decimal hours to H.MM, rounded to the minute; positive west.
         const long totalMinutes = std::lround(static_cast<double>(std::fabs(hoursEast) * 60));
         const PackedHM packed = static_cast<Extended>(totalMinutes / 60) +

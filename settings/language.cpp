@@ -6,19 +6,34 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace zyn {
 namespace fs = std::filesystem;
 
 namespace {
 
+// The glyph of the axis that starts a house (1 Ascendant, 4 Imum Coeli,
+// 7 Descendant, 10 Midheaven), from the point table like every other point.
+std::optional<GlyphCode> AxisGlyphOfHouse(int house) {
+    switch (house) {
+    case 1:
+        return PointGlyph(TPlanet::plAsc);
+    case 4:
+        return PointGlyph(TPlanet::plIc);
+    case 7:
+        return PointGlyph(TPlanet::plDsc);
+    case 10:
+        return PointGlyph(TPlanet::plMc);
+    default:
+        return std::nullopt;
+    }
+}
+
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
 }
-
-// The nine aspect kinds of the symbol list, in its order.
-constexpr std::array<int, 9> kSymbolKinds{0, 2, 3, 4, 6, 8, 9, 10, 12};
 
 // Ordinal endings where the language has its own; empty otherwise.
 std::string OrdinalEnding(std::string_view country, int n) {
@@ -232,35 +247,24 @@ std::string TLanguage::NameByReference(int ref) const {
 
 GlyphCode TLanguage::GlyphByReference(int ref) const {
     if (ref >= 1 && ref <= 12) return PointGlyphOf(ref - 1);
-    switch (ref) {
-    case 13:
-    case 101:
-        return u'|';
-    case 14:
-    case 110:
-        return u'[';
-    case 104:
-        return u']';
-    case 107:
-        return 0xFE;
-    default:
-        return u'?';
-    }
+    // 13 and 14 are the Ascendant and Midheaven; 101 .. 110 the axis of house ref - 100.
+    const int house = ref == 13 ? 1 : ref == 14 ? 10 : ref > 100 ? ref - 100 : 0;
+    return AxisGlyphOfHouse(house).value_or(u'?');
 }
 
 GlyphCode TLanguage::GlyphBySymbol(int t) const {
     if (t >= 0 && t <= 11) return PointGlyphOf(t);
     if (t >= 12 && t <= 23) return SignGlyphOf(t - 12);
-    if (t >= 24 && t <= 32) return AspectGlyphOf(kSymbolKinds[static_cast<std::size_t>(t - 24)]);
+    if (t >= 24 && t <= 32) return AspectGlyphOf(kAspectKinds[static_cast<std::size_t>(t - 24)]);
     switch (t) {
     case 33:
-        return u'|';
+        return *AxisGlyphOfHouse(1);
     case 34:
-        return 0xFE;
+        return *AxisGlyphOfHouse(7);
     case 35:
-        return u'[';
+        return *AxisGlyphOfHouse(10);
     case 36:
-        return u']';
+        return *AxisGlyphOfHouse(4);
     case 37:
         return kRetrogradeGlyph;
     case 38:
@@ -273,7 +277,7 @@ GlyphCode TLanguage::GlyphBySymbol(int t) const {
 std::string TLanguage::NameBySymbol(int t) const {
     if (t >= 0 && t <= 11) return PointName(t);
     if (t >= 12 && t <= 23) return SignName(t - 12);
-    if (t >= 24 && t <= 32) return AspectName(kSymbolKinds[static_cast<std::size_t>(t - 24)]);
+    if (t >= 24 && t <= 32) return AspectName(kAspectKinds[static_cast<std::size_t>(t - 24)]);
     switch (t) {
     case 33:
         return Token(tok::kAscendant);
@@ -304,18 +308,8 @@ GlyphCode TLanguage::AspectGlyphOf(int kind) {
 }
 
 std::string TLanguage::AxisGlyph(int house) {
-    switch (house) {
-    case 1:
-        return "|";
-    case 4:
-        return "]";
-    case 7:
-        return GlyphText(0xFE);
-    case 10:
-        return "[";
-    default:
-        return std::to_string(house);
-    }
+    const auto glyph = AxisGlyphOfHouse(house);
+    return glyph ? GlyphText(*glyph) : std::to_string(house);
 }
 
 std::string TLanguage::OrdinalText(int n) const {

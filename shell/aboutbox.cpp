@@ -24,7 +24,7 @@ namespace {
 QPixmap HeartPixmap(int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
-    QSvgRenderer svg(QString::fromStdString(ResourcePath("Bmps/Heart.svg").string()));
+    QSvgRenderer svg(ReadFileBytes(ResourcePath("Bmps/Heart.svg")));
     if (svg.isValid()) {
         QPainter p(&pm);
         svg.render(&p);

@@ -7,6 +7,7 @@
 #include "shell/messages.h"
 #include "shell/symbolfont.h"
 #include "shell/texts.h"
+#include "shell/tokens.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -25,8 +28,6 @@
 
 namespace zyn {
 namespace {
-
-TMainForm* g_mainForm = nullptr;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -37,21 +38,21 @@ struct TokenCaption {
     const char* fallback;
 };
 constexpr TokenCaption kTokenCaptions[] = {
-    {"mnuFile", 239, "&File"},
-    {"mnuExit", 253, "E&xit"},
-    {"mnuStrong", 265, "&Strong"},
-    {"mnuMedium", 266, "&Medium And Strong"},
-    {"mnuWeak", 267, "&Weak and Medium and Strong"},
-    {"mnuSynastry", 1017, "Synastry"},
-    {"mnuPlacidus", 89, "&Placedus"},
-    {"mnuKoch", 90, "&Koch"},
-    {"mnuEqual", 91, "&Equal"},
-    {"mnuLanguage", 297, "&Language"},
-    {"mnuSettings", 302, "&Settings"},
-    {"mnuLoadYourStd", 304, "&Load your Standards"},
-    {"mnuSaveYourStd", 306, "&Save your Standards"},
-    {"mnuSaveOnExit", 307, "&Save on Exit"},
-    {"mnuHelp", 322, "&Help"},
+    {"mnuFile", tok::kFileMenu, "&File"},
+    {"mnuExit", tok::kExit, "E&xit"},
+    {"mnuStrong", tok::kStrong, "&Strong"},
+    {"mnuMedium", tok::kMedium, "&Medium And Strong"},
+    {"mnuWeak", tok::kWeak, "&Weak and Medium and Strong"},
+    {"mnuSynastry", tok::kSynastry, "Synastry"},
+    {"mnuPlacidus", tok::kPlacidus, "&Placidus"},
+    {"mnuKoch", tok::kKoch, "&Koch"},
+    {"mnuEqual", tok::kEqual, "&Equal"},
+    {"mnuLanguage", tok::kLanguageMenu, "&Language"},
+    {"mnuSettings", tok::kSettingsMenu, "&Settings"},
+    {"mnuLoadYourStd", tok::kLoadYourStd, "&Load your Standards"},
+    {"mnuSaveYourStd", tok::kSaveYourStd, "&Save your Standards"},
+    {"mnuSaveOnExit", tok::kSaveOnExit, "&Save on Exit"},
+    {"mnuHelp", tok::kHelpMenu, "&Help"},
 };
 
 // Menu captions from the language texts file: section, key, default.
@@ -72,12 +73,29 @@ constexpr NamedCaption kNamedCaptions[] = {
 
 // Language items showing a token of their own instead of the listed name.
 int LanguageNameToken(const std::string& code) {
-    static const std::pair<const char*, int> tokens[] = {{"DK", 831}, {"EN", 832}, {"GE", 834},
-                                                         {"BR", 837}, {"SP", 838}, {"SW", 839},
-                                                         {"DU", 841}, {"NR", 842}};
+    constexpr std::pair<const char*, int> tokens[] = {
+        {"DK", tok::kDanish},    {"EN", tok::kEnglish},  {"GE", tok::kGerman},
+        {"BR", tok::kBrazilian}, {"SP", tok::kSpanish},  {"SW", tok::kSwedish},
+        {"DU", tok::kDutch},     {"NR", tok::kNorwegian}};
     for (const auto& [c, t] : tokens)
         if (code == c) return t;
     return 0;
+}
+
+// An icon drawn from an SVG file read by its native name.
+QIcon SvgIcon(const std::filesystem::path& file) {
+    QSvgRenderer svg(ReadFileBytes(file));
+    if (!svg.isValid()) return {};
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 constexpr const char* kAspectItems[] = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
@@ -85,16 +103,10 @@ constexpr const char* kHouseItems[] = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
 
 } // namespace
 
-TMainForm* MainForm() { return g_mainForm; }
-
-TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* parent)
+TMainForm::TMainForm(TAppState& state, const DataConnector& connector, QWidget* parent)
     : QMainWindow(parent)
-    , folders_(std::move(folders))
-    , setup_(SettingsPaths{folders_.user, folders_.program})
-    , language_(folders_.program)
+    , state_(state)
     , mdi_(new QMdiArea(this)) {
-    g_mainForm = this;
-    language_.SetOnTokensLoaded([this] { setup_.SetOrbSetNames(language_.OrbLevelNames()); });
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kMainCaption);
     setMinimumSize(500, 340);
@@ -103,34 +115,46 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
     // The toolbar stays: no context menu to hide it.
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    ConnectDatabase(connect);
-    if (!data_) return;
+    try {
+        state_.Connect(connector);
+    } catch (const std::exception& e) {
+        ReportError(tr("The database could not be opened.\n\n%1").arg(Q(e.what())));
+        return;
+    }
     creationComplete_ = true;
 
     BuildMenus();
     BuildToolBar();
     // Temporary files of saves a crash or power cut interrupted.
-    RemoveStaleIniTempFiles(folders_.user);
+    RemoveStaleIniTempFiles(state_.Folders().user);
+    TZynSetup& setup = state_.Setup();
     try {
         CreateUserSettings();
-        setup_.LoadSettings(UserIni());
+        setup.LoadSettings(state_.UserIni());
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
     ShowSettingsInMenus();
     ChooseLanguage();
 
+    TLanguage& language = state_.Language();
+    ProgramData& db = *state_.Data();
     try {
-        const std::string code = language_.Country();
-        data_->SetLanguage(code);
-        data_->SetTablesActive(true);
-        language_.SetActive(false);
-        language_.SetHelpTable([this](std::string_view c) -> std::optional<std::string> {
-            if (auto text = data_->TokenText(c)) return text;
-            // A database without the token record still has the delivered file.
-            return ReadTokenFile(folders_.program, c);
+        const std::string code = language.Country();
+        db.SetLanguage(code);
+        db.SetTablesActive(true);
+        language.SetActive(false);
+        const std::filesystem::path program = state_.Folders().program;
+        language.SetHelpTable([&db, program](std::string_view c) -> std::optional<std::string> {
+            if (auto text = db.TokenText(c)) return text;
+            // A database without the token record still has the delivered
+            // file; a fault in it is reported with the file's name.
+            auto text = ReadTokenFile(program, c);
+            if (text)
+                TokenTable::Parse(*text, (program / ("menu-" + std::string(c) + ".TXT")).string());
+            return text;
         });
-        language_.SetActive(true);
+        language.SetActive(true);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
@@ -142,49 +166,43 @@ TMainForm::TMainForm(ProgramFolders folders, DataConnector connect, QWidget* par
     tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 224));
     QToolTip::setPalette(tips);
 
-    if (language_.Country() != "GR") {
-        const auto icon = FindFileIgnoringCase(folders_.program, "Bmps/Heart.svg");
+    if (language.Country() != "GR") {
+        const auto icon = FindFileIgnoringCase(state_.Folders().program, "Bmps/Heart.svg");
         if (icon) {
-            const QIcon heart(Q(icon->string()));
+            const QIcon heart = SvgIcon(*icon);
             if (!heart.isNull()) {
                 setWindowIcon(heart);
                 QApplication::setWindowIcon(heart);
             }
         }
     }
+    // No exception may travel back through Qt's signal delivery.
+    connect(&state_, &TAppState::settingsChanged, this,
+            [this] { RunCommand([this] { ShowSettingsInMenus(); }); });
+    connect(&state_, &TAppState::languageChanged, this,
+            [this] { RunCommand([this] { ApplyLanguage(); }); });
     ApplyLanguage();
 }
 
-TMainForm::~TMainForm() {
-    SetTokenLookup({});
-    if (g_mainForm == this) g_mainForm = nullptr;
-}
-
-std::filesystem::path TMainForm::UserIni() const { return setup_.UserIniPath(); }
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateUserSettings() {
     // The language list and the other choices start as the delivered standards.
-    if (std::filesystem::exists(UserIni())) return;
-    const auto standard = FindFileIgnoringCase(folders_.program, "ZYN.STD");
+    const std::filesystem::path ini = state_.UserIni();
+    // Anything by that name, also a folder, is left for the loading to judge.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(ini, ec).type() != std::filesystem::file_type::not_found)
+        return;
+    const auto standard = FindFileIgnoringCase(state_.Folders().program, "ZYN.STD");
     if (!standard) return;
-    IniDocument::Load(*standard).Save(UserIni());
+    IniDocument::Load(*standard).Save(ini);
 }
 
-void TMainForm::ReportError(const QString& text) { MessageOk(text, kProductTitle); }
-
-void TMainForm::ConnectDatabase(const DataConnector& connect) {
-    try {
-        std::error_code ec;
-        std::filesystem::create_directories(folders_.user, ec);
-        if (ec || !std::filesystem::is_directory(folders_.user))
-            throw std::runtime_error("The folder \"" + folders_.user.string() +
-                                     "\" cannot be created: " +
-                                     (ec ? ec.message() : std::string("a file has that name")));
-        data_ = connect(folders_.user, folders_.program);
-    } catch (const std::exception& e) {
-        data_.reset();
-        ReportError(tr("The database could not be opened.\n\n%1").arg(Q(e.what())));
-    }
+void TMainForm::ReportError(const QString& text) {
+    // Start-up and shutdown try some steps more than once (the tokens, the
+    // settings file): one failure gives one message.
+    if (quietRepeats_ && !reported_.insert(text).second) return;
+    MessageOk(state_, text, kProductTitle);
 }
 
 // ---- Menus and toolbar -------------------------------------------------------
@@ -230,29 +248,27 @@ void TMainForm::BuildMenus() {
 
     QMenu* options = menu(nullptr, "mnuOptions", "&Options");
     QMenu* aspects = menu(options, "mnuAspects", "&Aspects");
-    const std::pair<const char*, int> strengths[] = {
-        {"mnuStrong", 1}, {"mnuMedium", 2}, {"mnuWeak", 3}, {"mnuSynastry", 5}};
-    for (const auto& [name, tag] : strengths) {
-        const int t = tag;
+    for (int level = 0; level < 4; ++level)
         AddAction(
-            aspects, name, name, [this, t] { ChooseOrbSet(t); }, true);
-    }
+            aspects, kAspectItems[level], kAspectItems[level],
+            [this, level] { state_.ChooseOrbLevel(level); }, true);
     QMenu* houses = menu(options, "mnuHouseSystem", "&House System");
     houseSystemPopup_ = new QMenu(this);
     houseSystemPopup_->setObjectName(QStringLiteral("HouseSystemPopup"));
     for (int i = 0; i < 3; ++i) {
         AddAction(
-            houses, kHouseItems[i], kHouseItems[i], [this, i] { SetHouseSystem(i); }, true);
+            houses, kHouseItems[i], kHouseItems[i], [this, i] { state_.SetHouseSystem(i); }, true);
         auto* popupItem = houseSystemPopup_->addAction(QString::fromLatin1(kHouseItems[i]));
         popupItem->setObjectName(QStringLiteral("pop") + QString::fromLatin1(kHouseItems[i]));
         popupItem->setCheckable(true);
-        connect(popupItem, &QAction::triggered, this, [this, i] { SetHouseSystem(i); });
+        connect(popupItem, &QAction::triggered, this,
+                [this, i] { RunCommand([this, i] { state_.SetHouseSystem(i); }); });
     }
     QMenu* languages = menu(options, "mnuLanguage", "&Language");
     for (int i = 0; i < 8; ++i) {
         languageItems_[static_cast<std::size_t>(i)] = AddAction(
             languages, QStringLiteral("mnuLanguage%1").arg(i + 1), QStringLiteral("C%1").arg(i + 1),
-            [this, i] { SwitchLanguage(i + 1); }, true);
+            [this, i] { state_.SwitchLanguage(i + 1); }, true);
     }
 
     QMenu* settings = menu(nullptr, "mnuSettings", "&Settings");
@@ -261,11 +277,18 @@ void TMainForm::BuildMenus() {
     AddAction(settings, "mnuSaveYourStd", "&Save your Standards", [this] { SaveYourStd(); });
     AddAction(
         settings, "mnuSaveOnExit", "&Save on Exit",
-        [this] { setup_.saveOnExit = Action("mnuSaveOnExit")->isChecked(); }, true);
+        [this] { state_.Setup().saveOnExit = Action("mnuSaveOnExit")->isChecked(); }, true);
 
     QMenu* help = menu(nullptr, "mnuHelp", "&Help");
     AddAction(help, "mnuTipOfDay", "&Tip of the day", [this] { ShowTipOfDay(false); });
     AddAction(help, "mnuAbout", "&About", [this] { ShowAbout(); });
+
+    for (const auto& c : kTokenCaptions)
+        if (QAction* a = Action(QString::fromLatin1(c.name)))
+            a->setProperty(kTokenProperty, c.token);
+    for (int i = 0; i < 3; ++i)
+        houseSystemPopup_->actions()[i]->setProperty(
+            kTokenProperty, Action(QString::fromLatin1(kHouseItems[i]))->property(kTokenProperty));
 }
 
 void TMainForm::BuildToolBar() {
@@ -275,8 +298,9 @@ void TMainForm::BuildToolBar() {
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(24, 24));
     auto icon = [this](const char* file) {
-        const auto path = FindFileIgnoringCase(folders_.program, std::string("Bmps/") + file);
-        return path ? QIcon(Q(path->string())) : QIcon();
+        const auto path =
+            FindFileIgnoringCase(state_.Folders().program, std::string("Bmps/") + file);
+        return path ? SvgIcon(*path) : QIcon();
     };
     auto* web = toolbar_->addAction(icon("Heart.svg"), QStringLiteral("Zyn Duvessa"),
                                     [] { OpenMakerWebSite(); });
@@ -292,50 +316,56 @@ void TMainForm::BuildToolBar() {
 void TMainForm::ToggleMainMenu() { menuBar()->setVisible(!menuBar()->isVisible()); }
 
 QString TMainForm::Named(const char* section, const char* key, const char* def) const {
-    return Q(texts_.NamedText(section, key, def));
+    return Q(state_.Texts().NamedText(section, key, def));
 }
 
 void TMainForm::ApplyLanguage() {
-    const std::string code = language_.Country();
-    setup_.charSet = code == "GR" ? 161 : 1;
+    const std::string code = state_.Language().Country();
+    state_.Setup().charSet = code == "GR" ? 161 : 1;
     try {
-        texts_.Open(folders_.program, code);
+        state_.Texts().Open(state_.Folders().program, code);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    SetTokenLookup([this](int n) { return language_.Token(n); });
-
+    // The built-in captions first: a token the language lacks shows them.
     for (const auto& c : kTokenCaptions)
         if (QAction* a = Action(QString::fromLatin1(c.name)))
-            a->setText(TokenText(c.token, QString::fromLatin1(c.fallback)));
+            a->setText(QString::fromLatin1(c.fallback));
+    for (int i = 0; i < 3; ++i)
+        houseSystemPopup_->actions()[i]->setText(
+            QString::fromLatin1(kTokenCaptions[6 + i].fallback));
+    if (state_.Language().Active()) ApplyTokens(this, state_.Language());
     for (const auto& c : kNamedCaptions)
         if (QAction* a = Action(QString::fromLatin1(c.name)))
             a->setText(Named(c.section, c.key, c.fallback));
-    for (int i = 0; i < 3; ++i)
-        houseSystemPopup_->actions()[i]->setText(
-            Action(QString::fromLatin1(kHouseItems[i]))->text());
     if (QAction* web = Action("mnuZyn"))
-        web->setToolTip(TokenText(819, tr("Zyn Duvessa web site")));
+        web->setToolTip(TokenOr(state_.Language(), tok::kWebSiteHint, tr("Zyn Duvessa web site")));
     if (QAction* toggle = Action("SpeedButton7"))
         toggle->setToolTip(Named("TIPS", "HideShowMenu", "Hide/Show Menu"));
 
     FillLanguageItems();
     setWindowTitle(kMainCaption);
-    ApplyTokens(this, language_);
+    // The open child windows follow (those with more than token tags also
+    // listen to the language change themselves).
+    if (state_.Language().Active())
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget()) ApplyTokens(sub->widget(), state_.Language());
 }
 
 void TMainForm::FillLanguageItems() {
     int named = 0;
-    const int current = setup_.Selected();
+    const int current = state_.Setup().Selected();
     for (int i = 0; i < 8; ++i) {
         QAction* item = languageItems_[static_cast<std::size_t>(i)];
         if (!item) continue;
-        const std::string name = i < setup_.LanguageCount() ? setup_.LanguageName(i) : "";
-        const std::string code = i < setup_.LanguageCount() ? setup_.LanguageCode(i) : "";
+        const std::string name =
+            i < state_.Setup().LanguageCount() ? state_.Setup().LanguageName(i) : "";
+        const std::string code =
+            i < state_.Setup().LanguageCount() ? state_.Setup().LanguageCode(i) : "";
         const int token = LanguageNameToken(code);
-        item->setText(token ? TokenText(token, Q(name)) : Q(name));
+        item->setText(token ? TokenOr(state_.Language(), token, Q(name)) : Q(name));
         item->setVisible(!name.empty());
-        item->setEnabled(!code.empty() && data_->HasLanguage(code));
+        item->setEnabled(!code.empty() && state_.Data()->HasLanguage(code));
         item->setChecked(i + 1 == current);
         if (!name.empty()) ++named;
     }
@@ -343,12 +373,13 @@ void TMainForm::FillLanguageItems() {
 }
 
 void TMainForm::ShowSettingsInMenus() {
-    if (QAction* a = Action("mnuSaveOnExit")) a->setChecked(setup_.saveOnExit);
-    const bool checks[] = {setup_.chkStrong, setup_.chkMedium, setup_.chkWeak, setup_.chkSynastry};
+    if (QAction* a = Action("mnuSaveOnExit")) a->setChecked(state_.Setup().saveOnExit);
+    const bool checks[] = {state_.Setup().chkStrong, state_.Setup().chkMedium,
+                           state_.Setup().chkWeak, state_.Setup().chkSynastry};
     for (int i = 0; i < 4; ++i)
         if (QAction* a = Action(QString::fromLatin1(kAspectItems[i]))) a->setChecked(checks[i]);
     for (int i = 0; i < 3; ++i) {
-        const bool on = setup_.houseSystem == i;
+        const bool on = state_.Setup().houseSystem == i;
         if (QAction* a = Action(QString::fromLatin1(kHouseItems[i]))) a->setChecked(on);
         houseSystemPopup_->actions()[i]->setChecked(on);
     }
@@ -356,78 +387,19 @@ void TMainForm::ShowSettingsInMenus() {
 }
 
 void TMainForm::ChooseLanguage() {
-    const int selected = setup_.Selected();
+    const int selected = state_.Setup().Selected();
     std::string code = "UK";
-    if (selected >= 1 && selected <= setup_.LanguageCount())
-        code = setup_.LanguageCode(selected - 1);
+    if (selected >= 1 && selected <= state_.Setup().LanguageCount())
+        code = state_.Setup().LanguageCode(selected - 1);
     else {
         // Nothing saved: the default code, when the list has it.
-        for (int i = 0; i < setup_.LanguageCount(); ++i)
-            if (setup_.LanguageCode(i) == code) setup_.SetSelected(i + 1);
+        for (int i = 0; i < state_.Setup().LanguageCount(); ++i)
+            if (state_.Setup().LanguageCode(i) == code) state_.Setup().SetSelected(i + 1);
     }
     try {
-        language_.SetCountry(code);
+        state_.Language().SetCountry(code);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
-    }
-}
-
-void TMainForm::SwitchLanguage(int n) {
-    if (n < 1 || n > setup_.LanguageCount()) return;
-    const std::string code = setup_.LanguageCode(n - 1);
-    try {
-        language_.SetActive(false);
-        language_.SetCountry(code);
-        data_->SetTablesActive(false);
-        data_->SetLanguage(code);
-        data_->SetTablesActive(true);
-        language_.SetActive(true);
-        setup_.SetSelected(n);
-    } catch (const std::exception& e) {
-        ReportError(Q(e.what()));
-    }
-    ApplyLanguage();
-}
-
-// ---- Charts --------------------------------------------------------------------
-
-THoroscope& TMainForm::Chart(int slot) { return *charts_.at(static_cast<std::size_t>(slot - 1)); }
-
-bool TMainForm::SlotInUse(int slot) const {
-    return slotInUse_.at(static_cast<std::size_t>(slot - 1));
-}
-void TMainForm::SetSlotInUse(int slot, bool inUse) {
-    slotInUse_.at(static_cast<std::size_t>(slot - 1)) = inUse;
-}
-
-void TMainForm::LoadCurrentOrbSet(THoroscope& chart) {
-    if (const auto name = setup_.PrepareCurrentOrbSet()) data_->LoadOrbSet(*name, chart);
-}
-
-void TMainForm::ChooseOrbSet(int tag) {
-    const int level = tag == 5 ? 3 : tag - 1; // Strong, Medium, Weak, Synastry
-    setup_.SetOrbisName(setup_.OrbLevelNames()[static_cast<std::size_t>(level)]);
-    try {
-        for (auto& chart : charts_)
-            if (chart) LoadCurrentOrbSet(*chart);
-    } catch (const std::exception& e) {
-        ReportError(Q(e.what()));
-    }
-    for (int i = 0; i < 4; ++i)
-        if (QAction* a = Action(QString::fromLatin1(kAspectItems[i]))) a->setChecked(i == level);
-}
-
-void TMainForm::SetHouseSystem(int system) {
-    setup_.houseSystem = system;
-    try {
-        for (auto& chart : charts_)
-            if (chart) chart->SetHouseSystem(static_cast<HouseSystemCode>(system));
-    } catch (const std::exception& e) {
-        ReportError(Q(e.what()));
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (QAction* a = Action(QString::fromLatin1(kHouseItems[i]))) a->setChecked(i == system);
-        houseSystemPopup_->actions()[i]->setChecked(i == system);
     }
 }
 
@@ -437,13 +409,13 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     };
     step(20);
     try {
-        language_.SetActive(true);
+        state_.Language().SetActive(true);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
     step(40);
     try {
-        data_->SetTablesActive(true);
+        state_.Data()->SetTablesActive(true);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
@@ -451,70 +423,89 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     if (const QStringList failed = InstallSymbolFonts(); !failed.isEmpty())
         ReportError(tr("The symbol font could not be installed:\n%1").arg(failed.join('\n')));
     step(60);
-    setup_.SetOrbisName(setup_.OrbLevelNames()[3]);
+    state_.Setup().SetOrbisName(state_.Setup().OrbLevelNames()[3]);
     step(70);
-    for (auto& chart : charts_) {
-        chart = std::make_unique<THoroscope>();
-        chart->SetAspectOptions(static_cast<std::uint8_t>(chart->AspectOptions() | 0x03));
+    // An orb set that cannot be read fails alike for every chart: one message.
+    bool orbSetReadable = true;
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        THoroscope& chart = state_.Chart(slot);
+        chart.SetAspectOptions(static_cast<std::uint8_t>(chart.AspectOptions() | 0x03));
+        if (!orbSetReadable) continue;
         try {
-            LoadCurrentOrbSet(*chart);
+            state_.LoadCurrentOrbSet(chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
+            orbSetReadable = false;
         }
     }
     step(80);
     try {
-        language_.SetActive(true);
+        state_.Language().SetActive(true);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    RestorePartners();
+    RestorePartners(orbSetReadable);
     step(90);
 }
 
-void TMainForm::RestorePartners() {
+void TMainForm::RestorePartners(bool loadOrbSets) {
     std::vector<std::pair<std::string, std::string>> names;
     try {
-        names = data_->CurrentNames();
+        names = state_.Data()->CurrentNames();
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    for (int slot = 1; slot <= kChartSlots; ++slot) {
-        THoroscope& chart = Chart(slot);
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        THoroscope& chart = state_.Chart(slot);
         try {
             const auto index = static_cast<std::size_t>(slot - 1);
-            if (names.size() > index &&
-                data_->LoadPersonIntoChart(names[index].first, names[index].second, chart)) {
-                SetSlotInUse(slot, true);
+            if (names.size() > index && state_.Data()->LoadPersonIntoChart(
+                                            names[index].first, names[index].second, chart)) {
+                state_.SetSlotInUse(slot, true);
             }
-            setup_.ApplyAnalysisYears(chart);
-            LoadCurrentOrbSet(chart);
+            state_.Setup().ApplyAnalysisYears(chart);
+            if (loadOrbSets) state_.LoadCurrentOrbSet(chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
         }
     }
     int named = 0;
-    for (int slot = 1; slot <= kChartSlots; ++slot)
-        if (!Chart(slot).FirstName().empty()) ++named;
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+        if (!state_.Chart(slot).FirstName().empty()) ++named;
     try {
         if (named == 2) {
-            Chart(1).SetActive(false);
-            Chart(2).SetActive(false);
-            Chart(1).SetPartner(&Chart(2));
-            Chart(2).SetPartner(&Chart(1));
+            state_.Chart(1).SetActive(false);
+            state_.Chart(2).SetActive(false);
+            state_.Chart(1).SetPartner(&state_.Chart(2));
+            state_.Chart(2).SetPartner(&state_.Chart(1));
         }
         // A chart that holds a person is computed from the start.
-        for (int slot = 1; slot <= kChartSlots; ++slot)
-            if (!Chart(slot).FirstName().empty()) Chart(slot).SetActive(true);
+        for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+            if (!state_.Chart(slot).FirstName().empty()) state_.Chart(slot).SetActive(true);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
+    state_.NotifyPartnersChanged();
 }
 
 // ---- Standards and window positions ---------------------------------------------
 
-void TMainForm::RegisterChildWindow(const QString& section, ChildOpener open) {
-    childOpeners_[section] = std::move(open);
+QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
+    const QString name = state_.Windows().Find(section);
+    if (name.isEmpty()) return nullptr;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->objectName() == name) {
+            mdi_->setActiveSubWindow(sub);
+            return sub;
+        }
+    QWidget* window = state_.Windows().Create(name, state_);
+    if (!window) return nullptr;
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    sub->setObjectName(name);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (state_.Language().Active()) ApplyTokens(window, state_.Language());
+    sub->show();
+    return sub;
 }
 
 WindowPlacement TMainForm::PlacementOf(const QWidget* w) const {
@@ -572,15 +563,7 @@ void TMainForm::ReadPositions(const std::filesystem::path& file, const QStringLi
             PlaceWindow(this, p);
             continue;
         }
-        QMdiSubWindow* window = nullptr;
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->objectName() == *known) window = sub;
-        if (!window) {
-            const auto opener = childOpeners_.find(*known);
-            if (opener == childOpeners_.end() || !opener->second) continue;
-            window = opener->second();
-        }
-        if (window) PlaceWindow(window, p);
+        if (QMdiSubWindow* window = OpenChildWindow(*known)) PlaceWindow(window, p);
     }
 }
 
@@ -596,36 +579,47 @@ void TMainForm::WritePositions(const std::filesystem::path& file) {
     };
     write(QStringLiteral("MainForm"), PlacementOf(this));
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
-        if (kPositionSections.contains(sub->objectName()))
-            write(sub->objectName(), PlacementOf(sub));
+        if (state_.Windows().Has(sub->objectName())) write(sub->objectName(), PlacementOf(sub));
     // Replaced as a whole: the old file stays until the new one is complete.
     doc.Save(file);
 }
 
-void TMainForm::LoadYourStd() {
+void TMainForm::ShowSavedHouseSystem() {
+    // The charts follow the loaded house system as the menus do.
     try {
-        setup_.LoadSettings(UserIni());
+        state_.SetHouseSystem(state_.Setup().houseSystem);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    ShowSettingsInMenus();
+}
+
+void TMainForm::LoadYourStd() {
+    try {
+        state_.Setup().LoadSettings(state_.UserIni());
+    } catch (const std::exception& e) {
+        ReportError(Q(e.what()));
+    }
+    ShowSavedHouseSystem();
     CloseChildWindowsExceptMain();
-    ReadPositions(folders_.user / "ZynPos.ini", kPositionSections);
+    ReadPositions(state_.Folders().user / "ZynPos.ini",
+                  QStringList{QStringLiteral("MainForm")} + state_.Windows().Sections());
 }
 
 void TMainForm::SaveYourStd() {
     for (int i = 0; i < 3; ++i)
         if (QAction* a = Action(QString::fromLatin1(kHouseItems[i])); a && a->isChecked()) {
-            setup_.houseSystem = i;
+            state_.Setup().houseSystem = i;
             break;
         }
-    bool* checks[] = {&setup_.chkStrong, &setup_.chkMedium, &setup_.chkWeak, &setup_.chkSynastry};
+    bool* checks[] = {&state_.Setup().chkStrong, &state_.Setup().chkMedium, &state_.Setup().chkWeak,
+                      &state_.Setup().chkSynastry};
     for (int i = 0; i < 4; ++i)
         if (QAction* a = Action(QString::fromLatin1(kAspectItems[i]))) *checks[i] = a->isChecked();
-    if (const SaveStatus saved = setup_.SaveSettings(UserIni(), true); saved.ShouldTell())
+    if (const SaveStatus saved = state_.Setup().SaveSettings(state_.UserIni(), true);
+        saved.ShouldTell())
         ReportError(Q(saved.message));
     try {
-        WritePositions(folders_.user / "ZynPos.ini");
+        WritePositions(state_.Folders().user / "ZynPos.ini");
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
@@ -633,13 +627,13 @@ void TMainForm::SaveYourStd() {
 
 void TMainForm::LoadFactoryStd() {
     try {
-        setup_.LoadSettings(setup_.StandardPath());
+        state_.Setup().LoadSettings(state_.Setup().StandardPath());
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    ShowSettingsInMenus();
+    ShowSavedHouseSystem();
     CloseChildWindowsExceptMain();
-    const auto positions = FindFileIgnoringCase(folders_.program, "ZynPos.std");
+    const auto positions = FindFileIgnoringCase(state_.Folders().program, "ZynPos.std");
     if (positions)
         ReadPositions(*positions, {QStringLiteral("MainForm"), QStringLiteral("WheelView"),
                                    QStringLiteral("InterpWin")});
@@ -666,7 +660,7 @@ void TMainForm::ShowTipOfDay(bool atStartup) {
         tipPresenter_(atStartup);
         return;
     }
-    const std::filesystem::path ini = UserIni();
+    const std::filesystem::path ini = state_.UserIni();
     TipOfDaySwitch setting{
         [ini] { return IniDocument::Load(ini).ReadBool(ini::kSystem, "TipOfDay", true); },
         [ini](bool on) {
@@ -675,7 +669,7 @@ void TMainForm::ShowTipOfDay(bool atStartup) {
             doc.Save(ini);
         }};
     try {
-        zyn::ShowTipOfDay(data_->Tips(), setting, atStartup, this);
+        zyn::ShowTipOfDay(state_, state_.Data()->Tips(), setting, atStartup, this);
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
@@ -683,7 +677,8 @@ void TMainForm::ShowTipOfDay(bool atStartup) {
 
 void TMainForm::ShowAbout() {
     QStringList codes;
-    for (int i = 0; i < setup_.LanguageCount(); ++i) codes << Q(setup_.LanguageCode(i));
+    for (int i = 0; i < state_.Setup().LanguageCount(); ++i)
+        codes << Q(state_.Setup().LanguageCode(i));
     TAboutForm about(codes, this);
     about.exec();
 }
@@ -691,11 +686,13 @@ void TMainForm::ShowAbout() {
 // ---- Showing and closing ----------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+    quietRepeats_ = true;
     if (creationComplete_) {
         if (QAction* a = Action("mnuSaveOnExit"); a && a->isChecked()) SaveYourStd();
         // A file the user was already told about (write-protected, not
         // readable) is not reported again.
-        if (const SaveStatus saved = setup_.SaveSettings(UserIni(), false); saved.ShouldTell())
+        if (const SaveStatus saved = state_.Setup().SaveSettings(state_.UserIni(), false);
+            saved.ShouldTell())
             ReportError(Q(saved.message));
     }
     e->accept();

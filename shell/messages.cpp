@@ -1,13 +1,13 @@
 #include "shell/messages.h"
 
+#include "settings/qt/settings_qt.h"
+#include "shell/appstate.h"
 #include "shell/texts.h"
+#include "shell/tokens.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -15,187 +15,70 @@
 namespace zyn {
 namespace {
 
-MessageResponder& Responder() {
-    static MessageResponder responder;
-    return responder;
-}
+using Kind = MessageRequest::Kind;
 
-std::optional<MsgResult> AskResponder(const MessageRequest& request) {
-    if (const auto& r = Responder()) return r(request);
-    return std::nullopt;
-}
+struct ButtonSpec {
+    int token; // 0: the built-in text always
+    const char* text;
+    MsgResult result;
+};
 
-QPixmap StandardIcon(QStyle::StandardPixmap which) {
-    const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    return QApplication::style()->standardIcon(which).pixmap(size, size);
-}
-
-QWidget* DialogParent() { return QApplication::activeWindow(); }
-
-QStringList VisibleTexts(std::initializer_list<const QPushButton*> buttons) {
-    QStringList texts;
-    for (const QPushButton* b : buttons)
-        if (!b->isHidden()) texts << b->text();
-    return texts;
+std::vector<ButtonSpec> ButtonsOf(Kind kind) {
+    switch (kind) {
+    case Kind::Confirmation:
+        return {{tok::kYes, "&Yes", MsgResult::Yes}, {tok::kNo, "&No", MsgResult::No}};
+    case Kind::Information:
+        return {{tok::kOk, "&OK", MsgResult::Ok}};
+    case Kind::OkCancel:
+        return {{tok::kYes, "&OK", MsgResult::Ok},
+                {tok::kCancelShort, "&Cancel", MsgResult::Cancel}};
+    case Kind::Ok:
+        return {{0, "&OK", MsgResult::Ok}};
+    case Kind::YesNo:
+        return {{tok::kYesShort, "&Yes", MsgResult::Yes}, {tok::kNoShort, "&No", MsgResult::No}};
+    }
+    return {};
 }
 
 } // namespace
 
-MessageResponder SetMessageResponder(MessageResponder responder) {
-    return std::exchange(Responder(), std::move(responder));
-}
-
-// ---- TExtDlg -----------------------------------------------------------------
-
-TExtDlg::TExtDlg(QWidget* parent)
+TMessageWindow::TMessageWindow(Kind kind, const QString& text, const QString& caption,
+                               const TLanguage& language, QWidget* parent)
     : QDialog(parent)
-    , icon_(new QLabel(this))
-    , text_(new QLabel(this))
-    , first_(new QPushButton(this))
-    , second_(new QPushButton(this))
-    , third_(new QPushButton(this)) {
-    setObjectName(QStringLiteral("ExtDlg"));
+    , kind_(kind)
+    , caption_(caption)
+    , language_(language)
+    , text_(new QLabel(text, this)) {
+    setObjectName(QStringLiteral("MessageWindow"));
     setModal(true);
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text_->setMinimumWidth(280);
-    icon_->setAlignment(Qt::AlignTop);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(icon_);
-    body->addWidget(text_, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(first_);
-    row->addWidget(second_);
-    row->addWidget(third_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addLayout(row);
-
-    third_->hide();
-    connect(first_, &QPushButton::clicked, this,
-            [this] { Finish(mode_ == Mode::Confirmation ? MsgResult::Yes : MsgResult::Ok); });
-    connect(second_, &QPushButton::clicked, this, [this] { Finish(MsgResult::No); });
-    connect(third_, &QPushButton::clicked, this, [this] { Finish(MsgResult::Cancel); });
-    // Escape and the close box leave the result at Cancel.
-    connect(this, &QDialog::rejected, this, [this] { result_ = MsgResult::Cancel; });
-}
-
-void TExtDlg::Prepare(Mode mode, const QString& text, const QString& caption) {
-    mode_ = mode;
-    result_ = MsgResult::Cancel;
-    text_->setText(text);
-    third_->setText(TokenText(1037, tr("&Cancel")));
-    third_->hide();
-    if (mode == Mode::Confirmation) {
-        setWindowTitle(TokenText(977, tr("Confirmation")));
-        icon_->setPixmap(StandardIcon(QStyle::SP_MessageBoxQuestion));
-        first_->setText(TokenText(506, tr("&Yes")));
-        second_->setText(TokenText(507, tr("&No")));
-        second_->show();
-    } else {
-        setWindowTitle(caption.isEmpty() ? TokenText(977, tr("Information"))
-                                         : TokenText(1099, caption));
-        icon_->setPixmap(StandardIcon(QStyle::SP_MessageBoxInformation));
-        first_->setText(TokenText(1038, tr("&OK")));
-        second_->hide();
-    }
-    first_->setDefault(true);
-    adjustSize();
-}
-
-MessageRequest TExtDlg::Request() const {
-    return {mode_ == Mode::Confirmation ? MessageRequest::Kind::Confirmation
-                                        : MessageRequest::Kind::Information,
-            windowTitle(), text_->text(), VisibleTexts({first_, second_, third_})};
-}
-
-void TExtDlg::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    first_->setFocus();
-}
-
-void TExtDlg::Finish(MsgResult r) {
-    result_ = r;
-    done(r == MsgResult::Cancel ? QDialog::Rejected : QDialog::Accepted);
-}
-
-namespace {
-
-// Created on first use and kept for the run; QPointer notices when its parent
-// took it along.
-TExtDlg& ExtDlg() {
-    static QPointer<TExtDlg> dialog;
-    if (!dialog) dialog = new TExtDlg(DialogParent());
-    return *dialog;
-}
-
-MsgResult RunExtDlg(TExtDlg::Mode mode, const QString& text, const QString& caption) {
-    TExtDlg& dlg = ExtDlg();
-    dlg.Prepare(mode, text, caption);
-    if (auto answer = AskResponder(dlg.Request())) return *answer;
-    dlg.exec();
-    return dlg.Result();
-}
-
-} // namespace
-
-bool AskConfirmation(const QString& text) {
-    return RunExtDlg(TExtDlg::Mode::Confirmation, text, {}) == MsgResult::Yes;
-}
-
-MsgResult ShowInformation(const QString& text, const QString& caption) {
-    return RunExtDlg(TExtDlg::Mode::Information, text, caption);
-}
-
-// ---- TShowMsg ----------------------------------------------------------------
-
-TShowMsg::TShowMsg(MessageRequest::Kind kind, const QString& text, const QString& caption,
-                   QWidget* parent)
-    : QDialog(parent)
-    , kind_(kind)
-    , text_(new QPlainTextEdit(this)) {
-    setObjectName(QStringLiteral("ShowMsg"));
-    setModal(true);
-    setWindowTitle(caption);
-    text_->setReadOnly(true);
-    text_->setPlainText(text);
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->viewport()->setAutoFillBackground(false);
-    text_->setMinimumSize(320, 90);
-
+    const bool notice = kind == Kind::Information || kind == Kind::Ok;
     auto* icon = new QLabel(this);
     icon->setAlignment(Qt::AlignTop);
-    icon->setPixmap(StandardIcon(kind == MessageRequest::Kind::Ok ? QStyle::SP_MessageBoxInformation
-                                                                  : QStyle::SP_MessageBoxQuestion));
-    switch (kind) {
-    case MessageRequest::Kind::YesNo:
-        buttons_ = {{nullptr, 27, tr("&Yes"), MsgResult::Yes},
-                    {nullptr, 28, tr("&No"), MsgResult::No}};
-        break;
-    case MessageRequest::Kind::Ok:
-        buttons_ = {{nullptr, 0, tr("&OK"), MsgResult::Ok}};
-        break;
-    default:
-        buttons_ = {{nullptr, 506, tr("&OK"), MsgResult::Ok},
-                    {nullptr, 799, tr("&Cancel"), MsgResult::Cancel}};
-        break;
-    }
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(style()
+                        ->standardIcon(notice ? QStyle::SP_MessageBoxInformation
+                                              : QStyle::SP_MessageBoxQuestion)
+                        .pixmap(size, size));
 
     auto* body = new QHBoxLayout;
     body->addWidget(icon);
     body->addWidget(text_, 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (Button& b : buttons_) {
-        b.widget = new QPushButton(this);
-        row->addWidget(b.widget);
-        const MsgResult r = b.result;
-        connect(b.widget, &QPushButton::clicked, this, [this, r] {
+    for (const ButtonSpec& spec : ButtonsOf(kind)) {
+        auto* b = new QPushButton(QString::fromLatin1(spec.text), this);
+        b->setProperty(kTokenProperty, spec.token);
+        row->addWidget(b);
+        const MsgResult r = spec.result;
+        connect(b, &QPushButton::clicked, this, [this, r] {
             result_ = r;
             done(r == MsgResult::Cancel ? QDialog::Rejected : QDialog::Accepted);
         });
+        buttons_.push_back({b, r});
     }
     buttons_.front().widget->setDefault(true);
     // Escape and the close box give Cancel.
@@ -206,42 +89,57 @@ TShowMsg::TShowMsg(MessageRequest::Kind kind, const QString& text, const QString
     Translate();
 }
 
-void TShowMsg::Translate() {
-    for (Button& b : buttons_)
-        b.widget->setText(b.token != 0 ? TokenText(b.token, b.fallback) : b.fallback);
+void TMessageWindow::Translate() {
+    ApplyTokens(this, language_);
+    switch (kind_) {
+    case Kind::Confirmation:
+        setWindowTitle(TokenOr(language_, tok::kConfirmationCaption, tr("Confirmation")));
+        break;
+    case Kind::Information:
+        setWindowTitle(caption_.isEmpty()
+                           ? TokenOr(language_, tok::kConfirmationCaption, tr("Information"))
+                           : TokenOr(language_, tok::kInformationCaption, caption_));
+        break;
+    default:
+        setWindowTitle(caption_);
+        break;
+    }
 }
 
-MessageRequest TShowMsg::Request() const {
+MessageRequest TMessageWindow::Request() const {
     QStringList texts;
     for (const Button& b : buttons_) texts << b.widget->text();
-    return {kind_, windowTitle(), text_->toPlainText(), texts};
+    return {kind_, windowTitle(), text_->text(), texts};
 }
 
-void TShowMsg::showEvent(QShowEvent* e) {
+void TMessageWindow::showEvent(QShowEvent* e) {
     Translate();
     QDialog::showEvent(e);
     buttons_.front().widget->setFocus();
 }
 
-namespace {
-
-MsgResult RunShowMsg(MessageRequest::Kind kind, const QString& text, const QString& caption) {
-    TShowMsg dlg(kind, text, caption, DialogParent());
-    if (auto answer = AskResponder(dlg.Request())) return *answer;
-    dlg.exec();
-    return dlg.Result();
+MsgResult ShowMessage(TAppState& state, Kind kind, const QString& text, const QString& caption) {
+    TMessageWindow window(kind, text, caption, state.Language(), QApplication::activeWindow());
+    if (const auto& responder = state.Responder())
+        if (auto answer = responder(window.Request())) return *answer;
+    window.exec();
+    return window.Result();
 }
 
-} // namespace
-
-MsgResult MessageOkCancel(const QString& text, const QString& caption) {
-    return RunShowMsg(MessageRequest::Kind::OkCancel, text, caption);
+bool AskConfirmation(TAppState& state, const QString& text) {
+    return ShowMessage(state, Kind::Confirmation, text) == MsgResult::Yes;
 }
-MsgResult MessageOk(const QString& text, const QString& caption) {
-    return RunShowMsg(MessageRequest::Kind::Ok, text, caption);
+MsgResult ShowInformation(TAppState& state, const QString& text, const QString& caption) {
+    return ShowMessage(state, Kind::Information, text, caption);
 }
-MsgResult MessageYesNo(const QString& text, const QString& caption) {
-    return RunShowMsg(MessageRequest::Kind::YesNo, text, caption);
+MsgResult MessageOkCancel(TAppState& state, const QString& text, const QString& caption) {
+    return ShowMessage(state, Kind::OkCancel, text, caption);
+}
+MsgResult MessageOk(TAppState& state, const QString& text, const QString& caption) {
+    return ShowMessage(state, Kind::Ok, text, caption);
+}
+MsgResult MessageYesNo(TAppState& state, const QString& text, const QString& caption) {
+    return ShowMessage(state, Kind::YesNo, text, caption);
 }
 
 } // namespace zyn

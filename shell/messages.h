@@ -1,5 +1,6 @@
-// The modal message windows through which dialogs ask questions and report
-// problems. Texts come from the language tokens (shell/texts.h).
+// The modal message windows through which windows ask questions and report
+// problems: one window class behind the five operations. The texts of the
+// buttons and captions are language tokens (shell/tokens.h).
 #pragma once
 
 #include <QDialog>
@@ -8,76 +9,54 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zyn {
 
+class TAppState;
+class TLanguage;
+
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 // Asks a yes/no question; true on Yes. Escape and closing give false.
-bool AskConfirmation(const QString& text);
+bool AskConfirmation(TAppState& state, const QString& text);
 // A notice with one OK button; Escape and closing give Cancel.
-MsgResult ShowInformation(const QString& text, const QString& caption = {});
+MsgResult ShowInformation(TAppState& state, const QString& text, const QString& caption = {});
 // The callers pass the main window's caption as `caption`.
-MsgResult MessageOkCancel(const QString& text, const QString& caption);
-MsgResult MessageOk(const QString& text, const QString& caption);
-MsgResult MessageYesNo(const QString& text, const QString& caption);
+MsgResult MessageOkCancel(TAppState& state, const QString& text, const QString& caption);
+MsgResult MessageOk(TAppState& state, const QString& text, const QString& caption);
+MsgResult MessageYesNo(TAppState& state, const QString& text, const QString& caption);
 
-// What a message window would show. A responder installed for tests and for
-// runs without a screen answers instead of the window; returning nothing lets
-// the window open as usual.
+// What a message window shows. The state's responder (TAppState::
+// SetMessageResponder) sees every request first; an answer from it replaces
+// the window, nothing lets the window open.
 struct MessageRequest {
     enum class Kind { Confirmation, Information, OkCancel, Ok, YesNo };
     Kind kind;
     QString caption;
     QString text;
-    QStringList buttons; // visible button texts, left to right
+    QStringList buttons; // button texts, left to right
 };
 using MessageResponder = std::function<std::optional<MsgResult>(const MessageRequest&)>;
-// Returns the responder that was installed before.
-MessageResponder SetMessageResponder(MessageResponder responder);
 
-// The kept confirmation and information window.
-class TExtDlg : public QDialog {
+// The one implementation of the five operations above.
+MsgResult ShowMessage(TAppState& state, MessageRequest::Kind kind, const QString& text,
+                      const QString& caption = {});
+
+// A message window made for one message: an icon, the text and the buttons
+// of its kind. Escape and the close box give Cancel.
+class TMessageWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TExtDlg(QWidget* parent = nullptr);
-
-    enum class Mode { Confirmation, Information };
-    // Sets texts, icon and buttons for one use.
-    void Prepare(Mode mode, const QString& text, const QString& caption);
-    MessageRequest Request() const;
-    MsgResult Result() const { return result_; }
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void Finish(MsgResult r);
-
-    Mode mode_ = Mode::Information;
-    QLabel* icon_;
-    QLabel* text_;
-    QPushButton* first_;  // "&Yes" or "&OK"
-    QPushButton* second_; // "&No"
-    QPushButton* third_;  // "&Cancel": kept hidden
-    MsgResult result_ = MsgResult::Cancel;
-};
-
-// A message window made for one message and destroyed after it: an icon, the
-// text in a read-only field and two buttons translated by their tokens.
-class TShowMsg : public QDialog {
-    Q_OBJECT
-public:
-    TShowMsg(MessageRequest::Kind kind, const QString& text, const QString& caption,
-             QWidget* parent = nullptr);
+    TMessageWindow(MessageRequest::Kind kind, const QString& text, const QString& caption,
+                   const TLanguage& language, QWidget* parent = nullptr);
 
     MessageRequest Request() const;
     MsgResult Result() const { return result_; }
-    // Applies the button tokens again (on creation and whenever shown).
+    // Applies the tokens of the caption and the buttons.
     void Translate();
 
 protected:
@@ -86,12 +65,12 @@ protected:
 private:
     struct Button {
         QPushButton* widget;
-        int token;
-        QString fallback;
         MsgResult result;
     };
     MessageRequest::Kind kind_;
-    QPlainTextEdit* text_;
+    QString caption_;
+    const TLanguage& language_;
+    QLabel* text_;
     std::vector<Button> buttons_;
     MsgResult result_ = MsgResult::Cancel;
 };

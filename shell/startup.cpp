@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "calc/resources.h"
+#include "data/userfolder.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -8,10 +9,31 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
 namespace zyn {
+namespace {
+
+// The value of a long option as the bytes of the command line: Qt hands
+// arguments over as Unicode, which loses a file name that is not valid UTF-8.
+std::optional<std::filesystem::path> RawOptionValue(int argc, char** argv, std::string_view name) {
+    const std::string flag = "--" + std::string(name);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == flag && i + 1 < argc) return std::filesystem::path(argv[i + 1]);
+        if (arg.size() > flag.size() && arg.substr(0, flag.size() + 1) == flag + "=")
+            return std::filesystem::path(std::string(arg.substr(flag.size() + 1)));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 void SetApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
@@ -22,14 +44,24 @@ void SetApplicationIdentity() {
 
 std::filesystem::path DefaultUserFolder() {
     SetApplicationIdentity();
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return std::filesystem::path(dir.toStdString());
+    return UserDataFolder();
 }
 
-std::unique_ptr<TMainForm> StartProgram(const StartOptions& options) {
+void RegisterProgramWindows(TWindowRegistry&) {
+    // The wheel view, the interpretation window, the tables and the graphs
+    // register here as they join the program.
+}
+
+TProgram StartProgram(const StartOptions& options) {
     SetApplicationIdentity();
-    ProgramFolders folders{options.userFolder.empty() ? DefaultUserFolder() : options.userFolder,
-                           options.programFolder.empty() ? ResourcesDir() : options.programFolder};
+    TProgram program;
+    program.state = std::make_unique<TAppState>(
+        ProgramFolders{options.userFolder.empty() ? DefaultUserFolder() : options.userFolder,
+                       options.programFolder.empty() ? ResourcesDir() : options.programFolder});
+    TAppState& state = *program.state;
+    state.SetMessageResponder(options.messages);
+    RegisterProgramWindows(state.Windows());
+    if (options.registerWindows) options.registerWindows(state.Windows());
 
     QPointer<TSplashForm> splash = new TSplashForm;
     auto progress = [&](double value) {
@@ -39,20 +71,22 @@ std::unique_ptr<TMainForm> StartProgram(const StartOptions& options) {
     splash->show();
     progress(4);
 
-    auto main = std::make_unique<TMainForm>(folders, options.connect);
+    program.main = std::make_unique<TMainForm>(state, options.connect);
+    TMainForm& main = *program.main;
     progress(10);
-    if (!main->CreationComplete()) {
+    if (!main.CreationComplete()) {
         if (splash) splash->close();
-        return nullptr;
+        return {};
     }
     progress(20);
-    main->Initialize(progress);
+    main.Initialize(progress);
     if (splash) splash->close();
 
-    main->LoadYourStd();
-    main->show();
-    if (options.showTipOfDay) main->ShowTipOfDay(true);
-    return main;
+    main.LoadYourStd();
+    main.EndStartUp();
+    main.show();
+    if (options.showTipOfDay) main.ShowTipOfDay(true);
+    return program;
 }
 
 int RunProgram(int argc, char** argv) {
@@ -69,21 +103,39 @@ int RunProgram(int argc, char** argv) {
         QStringLiteral("user-folder"),
         QStringLiteral("Keep the database and settings in <folder> instead of the usual place."),
         QStringLiteral("folder"));
+    const QCommandLineOption checkDatabase(
+        QStringLiteral("check-database"),
+        QStringLiteral("Check every page of the database before using it."));
     parser.addOption(quitAfterStart);
     parser.addOption(userFolder);
+    parser.addOption(checkDatabase);
     parser.process(app);
 
     StartOptions options;
-    options.showTipOfDay = !parser.isSet(quitAfterStart);
+    const bool quit = parser.isSet(quitAfterStart);
+    options.showTipOfDay = !quit;
     if (parser.isSet(userFolder))
-        options.userFolder = std::filesystem::path(parser.value(userFolder).toStdString());
+        options.userFolder = RawOptionValue(argc, argv, "user-folder")
+                                 .value_or(PathFromText(parser.value(userFolder)));
+    if (parser.isSet(checkDatabase)) options.connect = ConnectCheckedProgramData;
+    bool failed = false;
+    if (quit)
+        options.messages = [&failed](const MessageRequest& r) -> std::optional<MsgResult> {
+            std::cerr << r.text.toStdString() << '\n';
+            failed = true;
+            // A question gets the cautious answer.
+            using Kind = MessageRequest::Kind;
+            return r.kind == Kind::Ok || r.kind == Kind::Information ? MsgResult::Ok
+                                                                     : MsgResult::Cancel;
+        };
 
-    std::unique_ptr<TMainForm> main = StartProgram(options);
-    if (!main) return 1;
-    if (parser.isSet(quitAfterStart)) QTimer::singleShot(0, main.get(), &QWidget::close);
+    TProgram program = StartProgram(options);
+    if (!program) return 1;
+    if (quit) QTimer::singleShot(0, program.main.get(), &QWidget::close);
     const int status = QApplication::exec();
-    main.reset();
-    return status;
+    program.main.reset(); // before the state it refers to
+    program.state.reset();
+    return failed ? 1 : status;
 }
 
 } // namespace zyn

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 
 #include "calc/resources.h"
+#include "shell/texts.h"
 
 namespace zyn {
 
@@ -10,8 +11,9 @@ QStringList InstallSymbolFonts() {
     QStringList failed;
     for (const QString& file : kSymbolFontFiles) {
         const auto path = ResourcePath(file.toStdString());
-        if (QFontDatabase::addApplicationFont(QString::fromStdString(path.string())) < 0)
-            failed << QString::fromStdString(path.string());
+        // Read by the native name: Qt's file names cannot carry every byte.
+        if (QFontDatabase::addApplicationFontFromData(ReadFileBytes(path)) < 0)
+            failed << PathText(path);
     }
     return failed;
 }

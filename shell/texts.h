@@ -1,21 +1,24 @@
-// Language texts for the shell's own windows. The main window points the
-// lookup at its language component; until then (and in tests) every token is
-// empty and the windows show their built-in English texts.
+// Fixed texts of the product, token texts with a built-in fallback, and file
+// names as texts.
 #pragma once
 
 #include <QString>
 
-#include <functional>
-#include <string>
+#include <filesystem>
 
 namespace zyn {
 
-// Returns the text of token n, empty when the active language has none.
-using TokenLookup = std::function<std::string(int n)>;
+class TLanguage;
 
-void SetTokenLookup(TokenLookup lookup);
-// Token n as shown on screen; `fallback` when the token is empty.
-QString TokenText(int n, const QString& fallback = {});
+// Token n of the language; `fallback` when the token is empty.
+QString TokenOr(const TLanguage& language, int token, const QString& fallback);
+
+// Paths keep the file system's own bytes: a name that is not valid UTF-8 still
+// names the same file after a round trip through Qt.
+QString PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(const QString& text);
+// The bytes of a file opened by its native name; empty when it cannot be read.
+QByteArray ReadFileBytes(const std::filesystem::path& path);
 
 // The product's fixed texts.
 inline const QString kProductTitle = QStringLiteral("Zyn Duvessa");

@@ -1,7 +1,9 @@
 #include "shell/tips.h"
 
+#include "settings/qt/settings_qt.h"
+#include "shell/appstate.h"
 #include "shell/messages.h"
-#include "shell/texts.h"
+#include "shell/tokens.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,9 +17,10 @@
 
 namespace zyn {
 
-TFormTips::TFormTips(TipSource& tips, TipOfDaySwitch setting, QWidget* parent,
+TFormTips::TFormTips(TAppState& state, TipSource& tips, TipOfDaySwitch setting, QWidget* parent,
                      std::optional<quint32> seed)
     : QDialog(parent)
+    , state_(state)
     , tips_(tips)
     , setting_(std::move(setting))
     , random_(seed ? *seed : QRandomGenerator::global()->generate())
@@ -60,19 +63,27 @@ TFormTips::TFormTips(TipSource& tips, TipOfDaySwitch setting, QWidget* parent,
         try {
             NextTip();
         } catch (const std::exception& e) {
-            ShowInformation(QString::fromStdString(e.what()));
+            ShowInformation(state_, QString::fromStdString(e.what()));
         }
     });
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    setProperty(kTokenProperty, tok::kTipCaption);
+    heading_->setProperty(kTokenProperty, tok::kTipHeading);
+    next_->setProperty(kTokenProperty, tok::kNextTip);
+    close_->setProperty(kTokenProperty, tok::kCloseTip);
+    doNotShow_->setProperty(kTokenProperty, tok::kDoNotShowTip);
+    // The built-in texts stay where the language has no token.
+    setWindowTitle(tr("Tip of the Day"));
+    heading_->setText(tr("Did you know that......"));
+    next_->setText(tr("&Next Tip"));
+    close_->setText(tr("&Close"));
+    doNotShow_->setText(tr(" Do not show this tip next time"));
     Translate();
+    connect(&state_, &TAppState::languageChanged, this, &TFormTips::Translate);
 }
 
 void TFormTips::Translate() {
-    setWindowTitle(TokenText(1071, tr("Tip of the Day")));
-    heading_->setText(TokenText(1007, tr("Did you know that......")));
-    next_->setText(TokenText(1008, tr("&Next Tip")));
-    close_->setText(TokenText(1009, tr("&Close")));
-    doNotShow_->setText(TokenText(1010, tr(" Do not show this tip next time")));
+    if (state_.Language().Active()) ApplyTokens(this, state_.Language());
 }
 
 int TFormTips::Draw(int n) { return n > 0 ? static_cast<int>(random_.bounded(n)) : 0; }
@@ -113,15 +124,16 @@ void TFormTips::done(int r) {
         try {
             setting_.write(!doNotShow_->isChecked());
         } catch (const std::exception& e) {
-            ShowInformation(QString::fromStdString(e.what()));
+            ShowInformation(state_, QString::fromStdString(e.what()));
         }
     }
     QDialog::done(r);
 }
 
-void ShowTipOfDay(TipSource& tips, const TipOfDaySwitch& setting, bool atStartup, QWidget* parent) {
+void ShowTipOfDay(TAppState& state, TipSource& tips, const TipOfDaySwitch& setting, bool atStartup,
+                  QWidget* parent) {
     if (atStartup && setting.read && !setting.read()) return;
-    TFormTips window(tips, setting, parent);
+    TFormTips window(state, tips, setting, parent);
     if (atStartup)
         window.PrepareAtStartup();
     else

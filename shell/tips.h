@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace zyn {
 
+class TAppState;
+
 // The tips of the active language in key order.
 class TipSource {
 public:
@@ -38,7 +40,7 @@ class TFormTips : public QDialog {
     Q_OBJECT
 public:
     // `seed` makes the draws repeatable (tests); without it they are random.
-    TFormTips(TipSource& tips, TipOfDaySwitch setting, QWidget* parent = nullptr,
+    TFormTips(TAppState& state, TipSource& tips, TipOfDaySwitch setting, QWidget* parent = nullptr,
               std::optional<quint32> seed = std::nullopt);
 
     // Chooses a tip as at start-up (by key) or on demand (by position) and
@@ -66,6 +68,7 @@ private:
     int Draw(int n);
     void Show(int index);
 
+    TAppState& state_;
     TipSource& tips_;
     TipOfDaySwitch setting_;
     QRandomGenerator random_;
@@ -80,6 +83,7 @@ private:
 
 // Shows the tip window modally: at start-up only when the switch is on; on
 // demand always. Reports a switch that cannot be written with ShowInformation.
-void ShowTipOfDay(TipSource& tips, const TipOfDaySwitch& setting, bool atStartup, QWidget* parent);
+void ShowTipOfDay(TAppState& state, TipSource& tips, const TipOfDaySwitch& setting, bool atStartup,
+                  QWidget* parent);
 
 } // namespace zyn

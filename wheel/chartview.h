@@ -49,7 +49,7 @@ public:
     enum class Event { Recalculated, Destroyed };
     using Handler = std::function<void(Event)>;
 
-    TChartWatch();
+    TChartWatch() = default;
     ~TChartWatch();
     TChartWatch(const TChartWatch&) = delete;
     TChartWatch& operator=(const TChartWatch&) = delete;
@@ -60,10 +60,9 @@ public:
     THoroscope* Chart() const { return chart_; }
 
 private:
-    class Link;
     THoroscope* chart_ = nullptr;
     Handler handler_;
-    std::unique_ptr<Link> link_;
+    TChartSubscription subscription_;
 };
 
 } // namespace zyn

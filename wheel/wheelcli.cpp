@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "calc/errors.h"
-#include "calc/resources.h"
-#include "calc/timecalc.h"
-#include "cli/birthargs.h"
+#include "cli/birthinput.h"
 #include "cli/chartio.h"
-#include "data/database.h"
-#include "data/datacollection.h"
+#include "data/userfolder.h"
 #include "wheel/wheelexport.h"
 
 namespace {
@@ -30,121 +27,38 @@ using namespace zyn::cli;
 
 constexpr int kBadInput = 2;
 
-struct BadInput {
-    std::string message;
-};
-
-std::filesystem::path DefaultUserFolder() {
-    const auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::filesystem::path(v ? v : "");
-    };
-    const auto xdg = env("XDG_DATA_HOME");
-    return (xdg.empty() ? env("HOME") / ".local" / "share" : xdg) / "Orvanta" / "Duvessa";
-}
-
-// The birth options of `zyn-cli chart`, read with the same parsers.
-struct BirthOptions {
-    std::string name, date, time, lat, lon, zone, summer, house = "placidus", place, person;
+// The birth options of `zyn-cli chart`, read by the same code.
+struct CommandOptions {
+    BirthOptions birth;
     std::filesystem::path userFolder;
-    std::string orbSet = "Synastry";
-    bool unknownTime = false;
 };
 
-void AddBirthOptions(CLI::App& app, BirthOptions& o) {
+void AddBirthOptions(CLI::App& app, CommandOptions& c) {
+    BirthOptions& o = c.birth;
     app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)");
     app.add_option("--person", o.person, "\"First Last\" of a person stored with the program");
-    app.add_option("--user-folder", o.userFolder, "the program's per-user folder");
+    app.add_option("--user-folder", c.userFolder,
+                   "the program's per-user folder (default: " + UserDataFolder().string() + ")");
     app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)");
     app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
     app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
     app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)");
     app.add_option("--lat", o.lat, "latitude of the birth place");
     app.add_option("--lon", o.lon, "longitude of the birth place");
-    app.add_option("--zone", o.zone, "standard-time offset in force at birth");
+    app.add_option("--zone", o.zone, "standard-time offset in force at birth, -12 to +12 hours");
     app.add_option("--summer", o.summer, "summer time in force at birth, written like --zone");
+    app.add_option("--gregorian-start", o.gregorianStart,
+                   "first Gregorian date YYYY-MM-DD at the place");
     app.add_option("--house", o.house, "house system")
         ->check(CLI::IsMember({"placidus", "koch", "equal"}));
     app.add_option("--orb-set", o.orbSet, "orb set (built in: Synastry)");
 }
 
-template <typename T>
-T Require(const Parsed<T>& p, const char* option) {
-    if (!p) throw BadInput{std::string(option) + ": " + p.error};
-    return *p.value;
-}
-
-std::optional<TBirthData> StoredPerson(const BirthOptions& o) {
-    const std::filesystem::path folder = o.userFolder.empty() ? DefaultUserFolder() : o.userFolder;
-    const auto file = FindFileIgnoringCase(folder, "Data/ZYN32.db");
-    if (!file) throw BadInput{"--person: no database of the program in " + folder.string()};
-    auto db = TZynDatabase::Open(*file);
-    TDataCollection data(*db, "UK");
-    data.SetTablesActive(true);
-    std::string first, last;
-    SplitName(o.person, first, last);
-    return data.LoadPerson(first, last);
-}
-
-void ApplyPlace(const std::string& text, TBirthData& b) {
-    const auto bar = text.find('|');
-    if (bar == std::string::npos)
-        throw BadInput{"--place: write the country and the town as \"Country|Town\""};
-    const std::string state = text.substr(0, bar), town = text.substr(bar + 1);
-    auto db = TZynDatabase::Open(ResourcePath(kSeedFileName));
-    TDataCollection atlas(*db, "UK");
-    atlas.SetTablesActive(true);
-    const auto place = atlas.FindPlace(state, town);
-    if (!place) throw BadInput{"--place: the atlas has no \"" + town + "\" in \"" + state + "\""};
-    b.stateName = place->stateName;
-    b.placeName = place->placeName;
-    b.latitude = place->latitude;
-    b.longitude = place->longitude;
-    const auto dateNumber = static_cast<std::int64_t>(Int(b.birthDate * 10000 + 0.5L));
-    const auto clock = static_cast<std::int64_t>(Int(b.birthTime * 10000 + 0.5L));
-    b.zoneTime = atlas.ZoneOffsetAt(place->zoneName, dateNumber);
-    b.summerTime = atlas.SummerOffsetAt(place->summerName, dateNumber, clock);
-    b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName, b.birthDate);
-}
-
-BirthData ToBirthData(const BirthOptions& o) {
-    BirthData birth;
-    TBirthData& b = birth.person;
-    if (!o.person.empty()) {
-        const auto stored = StoredPerson(o);
-        if (!stored) throw BadInput{"--person: no stored person \"" + o.person + "\""};
-        b = *stored;
-    } else {
-        if (o.date.empty()) throw BadInput{"--date: give the birth date (or --person)"};
-        if (o.time.empty() && !o.unknownTime)
-            throw BadInput{"--time: give the birth time, or --unknown-time when it is not known"};
-        b.birthTime = 12.00L; // stands in for an unknown time
-        for (const auto& [value, option] :
-             {std::pair{&o.lat, "--lat"}, {&o.lon, "--lon"}, {&o.zone, "--zone"}}) {
-            if (value->empty() && o.place.empty())
-                throw BadInput{std::string(option) + ": required unless --place is given"};
-        }
-    }
-    if (!o.name.empty()) SplitName(o.name, b.firstName, b.lastName);
-    if (!o.date.empty()) b.birthDate = Require(ParseDate(o.date), "--date");
-    if (!o.time.empty()) b.birthTime = Require(ParseClockTime(o.time), "--time");
-    if (o.unknownTime) b.timeUnknown = true;
-    if (!o.place.empty()) ApplyPlace(o.place, b);
-    if (!o.lat.empty()) b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
-    if (!o.lon.empty()) b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
-    if (!o.zone.empty()) b.zoneTime = Require(ParseOffset(o.zone), "--zone");
-    if (!o.summer.empty()) b.summerTime = -Require(ParseOffset(o.summer), "--summer");
-    if (!o.date.empty()) {
-        const DateParts d = UnpackDate(b.birthDate);
-        const bool gregorianLeap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-        if (d.month == 2 && d.day == 29 && !gregorianLeap &&
-            !IsJulianDate(b.birthDate, b.gregorianStart))
-            throw BadInput{"--date: " + o.date +
-                           " does not exist in the Gregorian calendar of the place"};
-    }
-    birth.houseSystem = o.house == "koch" ? kKoch : o.house == "equal" ? kEqualHouses : kPlacidus;
-    if (o.orbSet != "Synastry")
-        throw BadInput{"--orb-set: unknown orb set \"" + o.orbSet + "\" (built in: Synastry)"};
+BirthData Read(const CommandOptions& c) {
+    BirthSources sources(c.userFolder.empty() ? UserDataFolder() : c.userFolder);
+    BirthData birth = ToBirthData(c.birth, sources);
+    for (const std::string& w : birth.warnings)
+        std::cerr << "zyn-cli wheel: warning: " << w << "\n";
     return birth;
 }
 
@@ -206,7 +120,10 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "zyn-cli wheel: " << e.what() << "\n";
+        std::string text = e.what(); // CLI11 may spread a message over several lines
+        for (char& c : text)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::cerr << "zyn-cli wheel: " << text << "\n";
         return kBadInput;
     }
     return std::nullopt;
@@ -247,7 +164,7 @@ int Run(std::vector<std::string> args) {
     const std::vector<std::string> first(args.begin(), with);
     const bool pair = with != args.end();
     CLI::App app1("Birth options", "zyn-cli wheel");
-    BirthOptions o1, o2;
+    CommandOptions o1, o2;
     AddBirthOptions(app1, o1);
     if (auto code = Parse(app1, first)) return *code;
     if (pair) {
@@ -258,8 +175,8 @@ int Run(std::vector<std::string> args) {
     }
     if (!pair && w.layout == "double")
         throw BadInput{"--layout: double needs a second person after --with"};
-    const BirthData b1 = ToBirthData(o1);
-    const std::optional<BirthData> b2 = pair ? std::optional(ToBirthData(o2)) : std::nullopt;
+    const BirthData b1 = Read(o1);
+    const std::optional<BirthData> b2 = pair ? std::optional(Read(o2)) : std::nullopt;
 
     THoroscope c1, c2;
     Cast(c1, b1);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -361,6 +363,79 @@ TEST_F(DeliveredEphemeris, MomentsOutsideTheSpanAreRefusedNamingTheRange) {
                 << e.what();
         }
     }
+}
+
+// Damaged copies of the delivered file: the full check of the program's open
+// refuses each one, naming the file and the first bad record.
+TEST_F(EphemerisFixture, DamagedCopiesOfTheDeliveredFileAreRefusedOnOpen) {
+    std::ifstream in(fs::path(ZYN_RESOURCES_DIR) / "ZYN.LNG", std::ios::binary);
+    const std::vector<std::uint8_t> good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(good.size() % 80, 0u);
+    const long records = static_cast<long>(good.size() / 80);
+    using Bytes = std::vector<std::uint8_t>;
+    auto get = [](const Bytes& b, int record, int offset) {
+        return b[static_cast<std::size_t>(record * 80 + offset)] |
+               b[static_cast<std::size_t>(record * 80 + offset + 1)] << 8;
+    };
+    auto swapRecords = [](Bytes& b, long r) {
+        std::swap_ranges(b.begin() + r * 80, b.begin() + (r + 1) * 80, b.begin() + (r + 1) * 80);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* expected; // in the message after the file name
+    };
+    const Row rows[] = {
+        {"zeros", [](Bytes& b) { std::fill(b.begin(), b.end(), 0); },
+         "record 0 (1499-12-11): the Sun at 0°00'"},
+        {"garbage record", [](Bytes& b) { std::fill_n(b.begin() + 3000 * 80, 80, 0x41); },
+         "record 3000 ("},
+        {"zeroed record", [](Bytes& b) { std::fill_n(b.begin() + 4100 * 80, 80, 0); },
+         "record 4100 ("},
+        {"swapped records", [&](Bytes& b) { swapRecords(b, 5000); }, "record 5000 ("},
+        {"repeated record",
+         [](Bytes& b) { std::copy_n(b.begin() + 2000 * 80, 80, b.begin() + 2001 * 80); },
+         "record 2001 ("},
+        {"Moon sample off by 5°",
+         [&](Bytes& b) { Set(b, 4321, 12, (get(b, 4321, 12) + 300) % 21600); }, "record 4321 ("},
+        {"node moving forward",
+         [&](Bytes& b) { Set(b, 1234, kNodeOffset, (get(b, 1233, kNodeOffset) + 5) % 21600); },
+         "record 1234 ("},
+        {"sample above 21599", [](Bytes& b) { Set(b, 6000, kLayout[6].offset, 21600); },
+         "record 6000 ("},
+        {"truncated at a record boundary", [](Bytes& b) { b.resize(4000 * 80); },
+         "cut short: 4000 records"},
+        {"one record short", [](Bytes& b) { b.resize(b.size() - 80); }, "cut short"},
+    };
+    for (const Row& r : rows) {
+        Bytes bytes = good;
+        r.damage(bytes);
+        const fs::path p = Write(std::string(r.name) + ".lng", bytes);
+        try {
+            OpenEphemerisFile(p, EphemerisCheck::kFull);
+            ADD_FAILURE() << r.name << " accepted";
+        } catch (const EZynError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Ephemeris file " + p.string() + " is damaged: "),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find(r.expected), std::string::npos) << r.name << ": " << message;
+        }
+        EXPECT_FALSE(EphemerisIsOpen()) << r.name;
+    }
+    // The intact copy passes, and the program's own open applies the check.
+    OpenEphemerisFile(Write("intact.lng", good), EphemerisCheck::kFull);
+    EXPECT_EQ(EphemerisSpan().end, kEphemerisEpoch + 32 * (records - 2));
+    CloseEphemeris();
+    Bytes zeros(good.size(), 0);
+    const fs::path resources = dir_ / "resources";
+    fs::create_directories(resources);
+    std::ofstream(resources / "ZYN.LNG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(zeros.data()),
+               static_cast<std::streamsize>(zeros.size()));
+    SetResourcesDir(resources);
+    EXPECT_THROW(OpenEphemeris(), EZynError);
+    EXPECT_FALSE(EphemerisIsOpen());
 }
 
 TEST_F(DeliveredEphemeris, LuminariesAndNodesNeverRetrogradeAndTheNodesOppose) {

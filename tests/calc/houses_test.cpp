@@ -1,10 +1,12 @@
 #include "calc/houses.h"
 
 #include "calc/errors.h"
+#include "calc/timecalc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #if ZYN_HAVE_SWE
 #include <swephexp.h>
@@ -82,6 +84,65 @@ TEST(Houses, PlacidusAndKochMatchSwissEphemerisAtManyLatitudes) {
             }
         RecordProperty(std::string("worst_arcmin_") + system, std::to_string(worst));
     }
+#else
+    GTEST_SKIP() << "Swiss Ephemeris (libswe-dev) not installed: reference comparison skipped";
+#endif
+}
+
+// From birth data to angles and cusps: ComputeTimes' sidereal angle and
+// obliquity feed the cusps, compared with swe_houses at the same UT moment.
+// Swiss Ephemeris takes its sidereal time from the IERS 2010 conventions
+// between 1850 and 2050 and from a long-term model of its own outside (which
+// jumps by 2" at 2050); the comparison asks for the IERS formula throughout.
+// The first case is a Koch chart at 56° south in 1604 that was 1.9' off
+// with a mean sidereal time and no nutation.
+TEST(Houses, ChartAnglesAndCuspsMatchSwissEphemerisFrom1600To2100) {
+#if ZYN_HAVE_SWE
+    char models[] = "0,0,0,0,0,0,0,3"; // sidereal time: IERS 2010 for every date
+    swe_set_astro_models(models, SEFLG_SWIEPH);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> year(1600, 2100), month(1, 12), day(1, 28), minute(0, 1439);
+    std::uniform_int_distribution<int> latitude(-60, 60), longitude(-180, 180);
+    double worstAngle = 0, worstCusp = 0;
+    for (int i = 0; i < 300; ++i) {
+        TimeInputs in;
+        const int y = i == 0 ? 1604 : year(random), m = i == 0 ? 7 : month(random),
+                  d = i == 0 ? 14 : day(random), t = minute(random);
+        const int lat = i == 0 ? -56 : latitude(random), lon = longitude(random);
+        in.birthDate = y + m / 100.0L + d / 10000.0L;
+        in.birthTime = t / 60 + (t % 60) / 100.0L;
+        in.latitude = lat + 0.1733L; // whole degrees and 17'33"
+        in.longitude = lon;
+        const TimeResults r = ComputeTimes(in);
+        const double jd = swe_julday(y, m, d, t / 60.0, SE_GREG_CAL);
+        ASSERT_NEAR(static_cast<double>(r.julianDay), jd, 1e-6);
+        const HouseFrame f{r.ramc, r.obliquity, DegToRad(DmsToDec(in.latitude))};
+        for (const char system : {'P', 'K'}) {
+            double cusps[13];
+            double ascmc[10];
+            swe_houses(jd, static_cast<double>(DmsToDec(in.latitude)), -lon, system, cusps, ascmc);
+            auto apart = [](Radians ours, double theirs) {
+                return std::fabs(static_cast<double>(AngleDiffDeg(ours, theirs * kRadPerDeg))) * 60;
+            };
+            const double asc = apart(AscendantFor(f.ramc, f), ascmc[0]);
+            const double mc = apart(MidheavenOf(f), ascmc[1]);
+            EXPECT_LT(asc, 0.05) << y << "-" << m << "-" << d << " lat " << lat;
+            EXPECT_LT(mc, 0.05) << y << "-" << m << "-" << d << " lat " << lat;
+            worstAngle = std::max({worstAngle, asc, mc});
+            for (int slot = kFirstCuspSlot; slot <= kLastCuspSlot; ++slot) {
+                const int k = CuspNumberOfSlot(slot);
+                const double cusp =
+                    apart(Cusp(slot, system == 'P' ? kPlacidus : kKoch, f), cusps[k]);
+                EXPECT_LT(cusp, 0.1) << system << " " << y << "-" << m << "-" << d << " lat " << lat
+                                     << " cusp " << k;
+                worstCusp = std::max(worstCusp, cusp);
+            }
+        }
+    }
+    char defaults[] = "0,0,0,0,0,0,0,0";
+    swe_set_astro_models(defaults, SEFLG_SWIEPH);
+    RecordProperty("worst_angle_arcmin", std::to_string(worstAngle));
+    RecordProperty("worst_cusp_arcmin", std::to_string(worstCusp));
 #else
     GTEST_SKIP() << "Swiss Ephemeris (libswe-dev) not installed: reference comparison skipped";
 #endif

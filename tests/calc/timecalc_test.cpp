@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zyn {
 namespace {
 
@@ -100,9 +102,52 @@ TEST(ComputeTimes, NoonOfTheEpochDay) {
     EXPECT_NEAR(r.julianDay, 2415021.0L, 1e-9L);
     EXPECT_EQ(r.dayNumber, 0);
     EXPECT_NEAR(r.centuries, 0.5L / 36525.0L, 1e-18L);
-    EXPECT_NEAR(r.obliquity, 0.40932L - 0.00022714L * r.centuries, 1e-18L);
-    // 0.5 day of sidereal rotation from 1.74846 rad, at Greenwich.
-    EXPECT_NEAR(r.ramc, Wrap2Pi(0.5L * kTwoPi * kSiderealRate + 1.74846L), 1e-12L);
+    EXPECT_EQ(r.obliquity, ObliquityAt(r.centuries));
+    EXPECT_EQ(r.ramc, SiderealAngle(r.centuries, 0));
+}
+
+constexpr Extended kArcSecond = kPi / (180 * 3600);
+
+// Meeus, Astronomical Algorithms (2nd ed.), examples 12.a, 12.b and 22.a:
+// 1987-04-10 0h UT. His values follow IAU 1980/1982; the IAU 2006 mean
+// obliquity lies 0.042" lower, the 2006 sidereal time 3.3 ms later.
+TEST(SiderealTimeAndNutation, MatchPublishedExample) {
+    const Extended t = static_cast<Extended>(DayNumber1900(10, 4, 1987, false)) / kDaysPerCentury;
+    const Nutation n = NutationAt(t);
+    EXPECT_NEAR(n.longitude / kArcSecond, -3.788L, 0.01L);
+    EXPECT_NEAR(n.obliquity / kArcSecond, 9.443L, 0.01L);
+    const Extended meanEps = (23 * 3600 + 26 * 60 + 27.407L - 0.042L) * kArcSecond;
+    EXPECT_NEAR(MeanObliquityAt(t) / kArcSecond, meanEps / kArcSecond, 0.01L);
+    EXPECT_NEAR(ObliquityAt(t) / kArcSecond, meanEps / kArcSecond + 9.443L, 0.02L);
+    // 13h10m46.3668s mean, 13h10m46.1351s apparent: one second of time is 15".
+    const Extended meanSeconds = 13 * 3600 + 10 * 60 + 46.3668L;
+    EXPECT_NEAR(GreenwichMeanSiderealAngle(t) / (15 * kArcSecond), meanSeconds + 0.0033L, 0.0005L);
+    EXPECT_NEAR(SiderealAngle(t, 0) / (15 * kArcSecond), 13 * 3600 + 10 * 60 + 46.1351L + 0.0033L,
+                0.0005L);
+    // 90° west turns the local angle back by six hours (with the program's
+    // degree factor, 2e-9 rad short of π/2).
+    EXPECT_NEAR(Wrap2Pi(SiderealAngle(t, 0) - SiderealAngle(t, 90.00L)), kPi / 2, 1e-8L);
+}
+
+// The angle grows by one turn plus 3m56.555s of sidereal time per mean solar day.
+TEST(SiderealTimeAndNutation, SiderealDayAndRangeAcrossCenturies) {
+    for (int year : {1500, 1604, 1900, 2000, 2100}) {
+        const Extended t0 =
+            static_cast<Extended>(DayNumber1900(1, 1, year, year < 1582)) / kDaysPerCentury;
+        const Extended t1 = t0 + 1 / kDaysPerCentury;
+        const Extended gain =
+            Wrap2Pi(GreenwichMeanSiderealAngle(t1) - GreenwichMeanSiderealAngle(t0));
+        EXPECT_NEAR(gain / (15 * kArcSecond), 236.5554L, 0.001L) << year;
+        for (Extended hours = 0; hours < 24; hours += 1.7L) {
+            const Radians a = SiderealAngle(t0 + hours / 24 / kDaysPerCentury, -179.5959L);
+            EXPECT_GE(a, 0);
+            EXPECT_LT(a, kTwoPi);
+        }
+        // Nutation stays within its known bounds: 17.2" plus the smaller terms.
+        const Nutation n = NutationAt(t0);
+        EXPECT_LT(std::fabs(n.longitude / kArcSecond), 19.5L) << year;
+        EXPECT_LT(std::fabs(n.obliquity / kArcSecond), 10.3L) << year;
+    }
 }
 
 TEST(ComputeTimes, DayCarry) {

@@ -14,6 +14,11 @@ TEST(ParseDate, AcceptsRealDatesOnly) {
          {"1987-13-01", "1987-02-30", "1987-00-10", "1987/06/21", "87-06-21", "1901-02-29", ""})
         EXPECT_FALSE(ParseDate(bad)) << bad;
     EXPECT_NE(ParseDate("x").error.find("YYYY-MM-DD"), std::string::npos);
+    // Exactly the written constant: the calendar switch compares dates with <.
+    for (const auto& [text, packed] : {std::pair{"1582-10-15", 1582.1015L},
+                                       {"1752-09-14", 1752.0914L},
+                                       {"1918-02-14", 1918.0214L}})
+        EXPECT_EQ(*ParseDate(text).value, packed) << text;
 }
 
 TEST(ParseClockTime, HoursMinutesSeconds) {

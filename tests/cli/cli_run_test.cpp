@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -20,9 +22,10 @@ struct CliRun {
     std::string out; // standard output and standard error together
 };
 
-CliRun RunCli(const std::string& args) {
+// Standard error joins standard output unless `redirect` says otherwise.
+CliRun RunCli(const std::string& args, const std::string& redirect = "2>&1") {
     CliRun r;
-    const std::string command = std::string(ZYN_CLI_PATH) + " " + args + " 2>&1";
+    const std::string command = std::string(ZYN_CLI_PATH) + " " + args + " " + redirect;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
@@ -194,6 +197,45 @@ TEST(CliPerson, StoredPersonComesFromTheUsersDatabase) {
     fs::remove_all(folder);
 }
 
+TEST(CliPerson, DamagedStoredDataIsReportedNotCast) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "zyn-cli-damaged-test";
+    fs::remove_all(folder);
+    const fs::path file = folder / "Data" / "ZYN32.db";
+    {
+        auto db = zyn::TZynDatabase::Connect(folder, fs::path(ZYN_BUILD_RESOURCES_DIR) /
+                                                         zyn::kSeedFileName);
+        db->Connection().Exec(
+            "INSERT INTO NAME (FirstName, LastName, BirthDate, BirthTime, SummerTime) VALUES "
+            "('Ada', 'Time', '19000101', '12:30', '+0000'), "
+            "('Bo', 'Leap', '17000229', '120000', '+0000'), "
+            "('Cy', 'Summer', '19000101', '120000', 'one hour')");
+    }
+    const struct {
+        const char* person;
+        const char* message;
+    } rows[] = {
+        {"Ada Time", "\"Ada Time\" is damaged: its birth time \"12:30\""},
+        {"Bo Leap", "\"Bo Leap\" is damaged: its birth date 1700-02-29 does not exist"},
+        {"Cy Summer", "\"Cy Summer\" is damaged: its summer time \"one hour\""},
+    };
+    for (const auto& row : rows) {
+        const CliRun r = RunCli("chart --person \"" + std::string(row.person) +
+                                "\" --user-folder " + folder.string());
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    // A file that is no database is named; nothing is written to it.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    const CliRun r = RunCli("chart --person \"Ada Time\" --user-folder " + folder.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("\"" + file.string() + "\" cannot be used"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(zyn::ReadWholeFile(file), std::string(5000, 'x'));
+    fs::remove_all(folder);
+}
+
 TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
     const struct {
         std::string args;
@@ -204,7 +246,25 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
         {"chart --date 1879-03-14 --time 25:00 --lat 48N24 --lon 10E --zone 1", "--time"},
         {"chart --date 1300-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 1", "ephemeris range"},
         {"chart --date 1979-01-01 --time 12:00 --lat 48X24 --lon 10E --zone 1", "--lat"},
-        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 15E", "Zone"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 15E",
+         "--zone must lie between -12 and +12 hours; use --summer for the rest"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone -12 --summer -12",
+         "--zone and --summer together give UTC-24:00"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 12E --summer 3E",
+         "UTC+15:00; local clocks lie between UTC-12:00 and UTC+14:00"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 1 --summer 13",
+         "--summer must lie between -12 and +12 hours"},
+        {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 1 --name "
+         "\"$(printf 'Bad \\377 name')\"",
+         "--name: \"Bad \xEF\xBF\xBD name\" is not valid UTF-8"},
+        {"chart " + kEinstein + " --house tropical", "--house"},
+        {"chart " + kEinstein + " --gregorian-start 1582-13-01", "--gregorian-start"},
+        // Long values are cut, and a value spread over lines stays on one.
+        {"chart --date 1979-01-01 --time 12:00 --place \"Denmark|" + std::string(60, 'x') + "\"",
+         "\"" + std::string(40, 'x') + "\xE2\x80\xA6\" in \"Denmark\""},
+        {"chart --date \"$(printf '1979-01-01\\n2nd line')\" --time 12:00 --lat 48N24 --lon 10E "
+         "--zone 1",
+         "\"1979-01-01 2nd line\""},
         {"chart --date 1979-01-01 --lat 48N24 --lon 10E --zone 1", "--unknown-time"},
         {"chart " + kEinstein + " --orb-set Nonsense", "--orb-set"},
         {"pair " + kCharles, "--with"},
@@ -224,11 +284,266 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
     }
 }
 
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
+    const auto file = std::filesystem::temp_directory_path() / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+TEST(CliBatch, EachLineGivesItsObjectOrAnErrorNamingTheLine) {
+    const std::string einstein = R"({"name":"Albert Einstein","date":"1879-03-14","time":"11:30",)"
+                                 R"("lat":"48N24","lon":"10E00","zone":"+0:40"})";
+    const std::string input =
+        einstein + "\n" +
+        R"({"name":"Charles Windsor","date":"1948-11-14","time":"21:14","lat":51.5,"lon":-0.1333,)"
+        R"("zone":0,"with":{"name":"Diana Spencer","date":"1961-07-01","time":"19:45",)"
+        R"("lat":52.8333,"lon":0.5,"zone":0,"summer":"1E"}})"
+        "\n"
+        "\n" // blank lines are passed over
+        R"({"date":"1879-03-14","time":"25:00","lat":"48N24","lon":"10E","zone":1})"
+        "\n"
+        "{not json\n" +
+        R"({"date":"1879-03-14","time":"11:30","lat":"48N24","lon":"10E","zone":1,"colour":"red"})" +
+        "\n" +
+        R"({"date":"1879-03-14","time":"11:30","lat":"48N24","lon":"10E","zone":1,)"
+        R"("with":{"date":"1879-03-14"}})" +
+        "\n" + einstein + "\n";
+    const auto file = WriteTemp("zyn-cli-batch-test.jsonl", input);
+    const CliRun r = RunCli("batch " + file.string(), "2>/dev/null");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+
+    // The same object as chart --json, field for field.
+    const CliRun single = RunCli("chart " + kEinstein + " --json");
+    ASSERT_EQ(single.exitCode, 0) << single.out;
+    EXPECT_EQ(lines[0], nlohmann::json::parse(single.out));
+    EXPECT_EQ(lines[6], lines[0]); // the chart reused after a pair carries nothing over
+    const CliRun pair = RunCli("pair " + kCharles + " --json --with " + kDiana);
+    ASSERT_EQ(pair.exitCode, 0) << pair.out;
+    EXPECT_EQ(lines[1], nlohmann::json::parse(pair.out));
+
+    const struct {
+        size_t index;
+        int line;
+        const char* message;
+    } errors[] = {{2, 4, "--time"},
+                  {3, 5, "parse error"},
+                  {4, 6, "unknown key \"colour\""},
+                  {5, 7, "with: --time"}};
+    for (const auto& e : errors) {
+        const auto& j = lines[e.index];
+        EXPECT_EQ(j["line"], e.line) << j.dump();
+        EXPECT_NE(j["error"].get<std::string>().find(e.message), std::string::npos) << j.dump();
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(CliBatch, ExitStatusTellsWhetherEveryLineWasCast) {
+    const std::string good = R"({"date":"1990-01-01","time":"12:00","lat":"0","lon":"0","zone":0})";
+    struct Row {
+        std::string input;
+        int exitCode;
+        size_t lines;
+    };
+    const Row rows[] = {
+        {good + "\n" + good + "\n", 0, 2},
+        {good + "\n[1,2]\n", 2, 2},
+        {"", 0, 0},
+        {good, 0, 1}, // the last line may lack its newline
+        // Bytes that are no UTF-8 and a huge line still give a valid, short error.
+        {"{\"name\":\"\xff\xfe\"}\n{\"name\":\"" + std::string(100000, 'x') + "\",}\n", 2, 2},
+    };
+    for (const Row& row : rows) {
+        const auto file = WriteTemp("zyn-cli-batch-status.jsonl", row.input);
+        // From standard input as well as from a file.
+        for (const std::string& args :
+             {"batch " + file.string(), "batch < " + file.string(), "batch - < " + file.string()}) {
+            const CliRun r = RunCli(args);
+            EXPECT_EQ(r.exitCode, row.exitCode) << args << "\n" << r.out;
+            const auto lines = JsonLines(r.out);
+            EXPECT_EQ(lines.size(), row.lines) << args << "\n" << r.out;
+            for (const auto& line : lines)
+                if (line.contains("error")) {
+                    EXPECT_LT(line["error"].get<std::string>().size(), 400u) << line.dump();
+                }
+        }
+        std::filesystem::remove(file);
+    }
+    const CliRun missing = RunCli("batch /nonexistent/input.jsonl");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.out.find("cannot read /nonexistent/input.jsonl"), std::string::npos)
+        << missing.out;
+}
+
+TEST(CliOutput, AFailedWriteIsAnError) {
+    const auto file =
+        WriteTemp("zyn-cli-write-test.jsonl",
+                  R"({"date":"1990-01-01","time":"12:00","lat":"0","lon":"0","zone":0})"
+                  "\n");
+    for (const std::string& command : {"chart " + kEinstein, "chart " + kEinstein + " --json",
+                                       "pair " + kCharles + " --with " + kDiana,
+                                       "batch " + file.string(), std::string("--help")}) {
+        // A full disk, and a standard output that is not open at all.
+        for (const char* redirect : {"2>&1 >/dev/full", "2>&1 >&-"}) {
+            const CliRun r = RunCli(command, redirect);
+            EXPECT_EQ(r.exitCode, 1) << command << " " << redirect << "\n" << r.out;
+            if (command != "--help") {
+                EXPECT_NE(r.out.find("zyn-cli: cannot write the output"), std::string::npos)
+                    << command << " " << redirect << "\n"
+                    << r.out;
+            }
+        }
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(CliEqualHouses, CuspTenIsNotCalledTheMidheaven) {
+    // At 66°N Placidus still works; Equal houses put cusp 10 at Ascendant + 270°.
+    const std::string birth = "chart --date 1990-06-21 --time 08:00 --lat 66N00 --lon 25E --zone 2";
+    CliRun r = RunCli(birth + " --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto placidus = nlohmann::json::parse(r.out);
+    r = RunCli(birth + " --house equal --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto equal = nlohmann::json::parse(r.out);
+    ASSERT_EQ(equal["house_system"], "equal");
+    // The astronomical angles whatever the house system: the quadrant chart's.
+    EXPECT_EQ(equal["angles"], placidus["angles"]);
+    EXPECT_NEAR(placidus["angles"]["midheaven"].get<double>(),
+                placidus["points"][13]["longitude"].get<double>(), 1e-6);
+    EXPECT_NEAR(placidus["angles"]["ascendant"].get<double>(),
+                placidus["points"][12]["longitude"].get<double>(), 1e-6);
+    // The slot keeps cusp 10, far from the astronomical Midheaven here.
+    const double cusp10 = equal["points"][13]["longitude"];
+    EXPECT_LT(AngleDiff(cusp10, equal["cusps"][9]), 1e-6);
+    EXPECT_LT(AngleDiff(cusp10, equal["points"][12]["longitude"].get<double>() + 270), 1e-5);
+    EXPECT_GT(AngleDiff(cusp10, equal["angles"]["midheaven"]), 5.0);
+    // At 70°N the chart falls back to Equal houses by itself; the angles stay astronomical.
+    r = RunCli("chart --date 1990-06-21 --time 08:00 --lat 70N00 --lon 25E --zone 2 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto polar = nlohmann::json::parse(r.out);
+    EXPECT_EQ(polar["house_system"], "equal");
+    EXPECT_LT(AngleDiff(polar["angles"]["midheaven"], placidus["angles"]["midheaven"]), 0.01);
+
+    r = RunCli(birth + " --house equal");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("  MC Cusp 10 "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MC Midheaven"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Angles Ascendant"), std::string::npos) << r.out;
+    r = RunCli(birth);
+    EXPECT_NE(r.out.find("  MC Midheaven "), std::string::npos) << r.out;
+}
+
+TEST(CliCalendar, WithoutAPlaceDatesBefore1582_10_15AreJulian) {
+    // Julian 1582-10-04 and Gregorian 1582-10-15 are consecutive days.
+    const std::string at = " --time 00:00 --lat 0 --lon 0 --zone 0 --json";
+    const struct {
+        std::string args;
+        double julianDay;
+        const char* calendar;
+        const char* start;
+    } rows[] = {
+        {"chart --date 1582-10-04" + at, 2299159.5, "julian", "1582-10-15"},
+        {"chart --date 1582-10-15" + at, 2299160.5, "gregorian", "1582-10-15"},
+        {"chart --date 1550-03-01" + at, 2287254.5, "julian", "1582-10-15"},
+        // England kept the Julian calendar until 1752.
+        {"chart --date 1700-01-01 --gregorian-start 1752-09-14" + at, 2341982.5, "julian",
+         "1752-09-14"},
+        {"chart --date 1700-01-01" + at, 2341972.5, "gregorian", "1582-10-15"},
+    };
+    for (const auto& row : rows) {
+        const CliRun r = RunCli(row.args);
+        ASSERT_EQ(r.exitCode, 0) << row.args << "\n" << r.out;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_NEAR(j["julian_day"].get<double>(), row.julianDay, 1e-6) << row.args;
+        EXPECT_EQ(j["birth"]["calendar"], row.calendar) << row.args;
+        EXPECT_EQ(j["birth"]["gregorian_start"], row.start) << row.args;
+    }
+    const CliRun text = RunCli("chart --date 1550-03-01 --time 12:00 --lat 0 --lon 0 --zone 0");
+    EXPECT_NE(text.out.find("julian calendar, Gregorian from 1582-10-15"), std::string::npos)
+        << text.out;
+}
+
+TEST(CliBirth, EchoesThePlaceAndOffsetsUsed) {
+    const CliRun r =
+        RunCli("chart --date 1969-07-20 --time 22:56 --place \"United States|Salem\" --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto b = nlohmann::json::parse(r.out)["birth"];
+    EXPECT_EQ(b["country"], "United States");
+    EXPECT_EQ(b["town"], "Salem"); // Salem, Oregon: 44°57'N 123°02'W
+    EXPECT_NEAR(b["latitude"].get<double>(), 44.95, 1e-6);
+    EXPECT_NEAR(b["longitude"].get<double>(), -(123 + 2.0 / 60), 1e-6);
+    EXPECT_EQ(b["zone_minutes_east"], -480);
+    EXPECT_EQ(b["summer_minutes"], 60);
+    EXPECT_EQ(b["gregorian_start"], "1752-09-14");
+    EXPECT_EQ(b["calendar"], "gregorian");
+    EXPECT_EQ(b["date"], "1969-07-20");
+    EXPECT_EQ(b["time"], "22:56:00");
+    const CliRun text =
+        RunCli("chart --date 1969-07-20 --time 22:56 --place \"United States|Salem\"");
+    for (const char* piece : {"Place Salem, United States at 44.9500N 123.0333W",
+                              "UTC-07:00 (zone -480, summer time +60 minutes)"})
+        EXPECT_NE(text.out.find(piece), std::string::npos) << piece << "\n" << text.out;
+}
+
+TEST(CliWarnings, TimesTheClockOrCalendarSkippedOrRepeated) {
+    const struct {
+        std::string args;
+        const char* warning; // nullptr: none
+    } rows[] = {
+        {"--date 1980-04-06 --time 02:30 --place \"Germany|Berlin\"", "never showed"},
+        {"--date 1980-09-28 --time 02:30 --place \"Germany|Berlin\"", "showed twice"},
+        {"--date 1980-09-28 --time 03:30 --place \"Germany|Berlin\"", nullptr},
+        {"--date 1980-04-06 --time 03:00 --place \"Germany|Berlin\"", nullptr},
+        {"--date 1969-07-20 --time 22:56 --place \"United States|New York City\"", nullptr},
+        {"--date 1582-10-10 --time 12:00 --place \"Italy|Rome\"",
+         "1582-10-10 was skipped at this place"},
+        {"--date 1752-09-10 --time 12:00 --place \"United Kingdom|London\"",
+         "1752-09-10 was skipped"},
+        {"--date 1918-02-05 --time 12:00 --place \"Russia|Moscow\"", "1918-02-05 was skipped"},
+        {"--date 1918-02-14 --time 12:00 --place \"Russia|Moscow\"", nullptr},
+        {"--date 1582-10-10 --time 12:00 --lat 0 --lon 0 --zone 0", "1582-10-10 was skipped"},
+        // Offsets given by hand have no history to judge by.
+        {"--date 1980-04-06 --time 02:30 --place \"Germany|Berlin\" --zone 1 --summer 1", nullptr},
+    };
+    for (const auto& row : rows) {
+        const CliRun json = RunCli("chart " + row.args + " --json", "2>/dev/null");
+        ASSERT_EQ(json.exitCode, 0) << row.args << "\n" << json.out;
+        const auto warnings = nlohmann::json::parse(json.out)["warnings"];
+        ASSERT_TRUE(warnings.is_array()) << row.args;
+        const CliRun err = RunCli("chart " + row.args, "2>&1 >/dev/null");
+        if (row.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << row.args << "\n" << warnings.dump();
+            EXPECT_EQ(err.out, "") << row.args;
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << row.args << "\n" << warnings.dump();
+            EXPECT_NE(warnings[0].get<std::string>().find(row.warning), std::string::npos)
+                << row.args << "\n"
+                << warnings.dump();
+            EXPECT_EQ(err.out, "zyn-cli: warning: " + warnings[0].get<std::string>() + "\n");
+        }
+    }
+}
+
 TEST(CliHelp, ExplainsTheConventions) {
     const CliRun r = RunCli("chart --help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("north\nand east positive"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--unknown-time"), std::string::npos);
+    EXPECT_NE(r.out.find("--gregorian-start"), std::string::npos);
+    const CliRun batch = RunCli("batch --help");
+    EXPECT_EQ(batch.exitCode, 0);
+    for (const char* key : {"\"unknown-time\": true", "\"gregorian-start\"", "\"with\"",
+                            "\"orb-set\"", "{\"line\": N, \"error\": \"...\"}"})
+        EXPECT_NE(batch.out.find(key), std::string::npos) << key << "\n" << batch.out;
 }
 
 } // namespace

@@ -1,12 +1,19 @@
 // Start-up, the main window's state after it, window positions and shutdown.
+#include "data/database.h"
 #include "settings/ini.h"
+#include "settings/qt/settings_qt.h"
 #include "shell/mainform.h"
 #include "shell/messages.h"
 #include "shell/startup.h"
+#include "shell/tokens.h"
 #include "tests/shell/qtapp.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,9 +72,11 @@ public:
             }
         return false;
     }
-    void LoadOrbSet(std::string_view name, THoroscope&) override {
+    void LoadOrbSet(std::string_view name, THoroscope& chart) override {
         orbSetsLoaded.emplace_back(name);
+        orbSetOf[&chart] = name;
     }
+    std::map<const THoroscope*, std::string> orbSetOf; // the last set each chart got
     TipSource& Tips() override { return tips_; }
 
 private:
@@ -84,17 +93,12 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         user_ = root_ / "user";
-        SetMessageResponder([this](const MessageRequest& r) {
-            messages_.push_back(r.text.toStdString());
-            return MsgResult::Ok;
-        });
     }
-    void TearDown() override {
-        SetMessageResponder({});
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
-    std::unique_ptr<TMainForm> Start(std::function<void(FakeData&)> fill = {}) {
+    // Start-up into the user folder with the delivered data and a fake
+    // database; every message is collected.
+    StartOptions Options(std::function<void(FakeData&)> fill = {}) {
         StartOptions options;
         options.userFolder = user_;
         options.programFolder = ZYN_BUILD_RESOURCES_DIR;
@@ -105,7 +109,14 @@ protected:
             if (fill) fill(*data);
             return std::unique_ptr<ProgramData>(std::move(data));
         };
-        return StartProgram(options);
+        options.messages = [this](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return MsgResult::Ok;
+        };
+        return options;
+    }
+    TProgram Start(std::function<void(FakeData&)> fill = {}) {
+        return StartProgram(Options(std::move(fill)));
     }
 
     void WriteFile(const fs::path& file, const std::string& text) {
@@ -135,9 +146,9 @@ TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
     EXPECT_FALSE(main->Action("mnuKoch")->isChecked());
     EXPECT_TRUE(main->Action("mnuLanguage")->isVisible());
     EXPECT_EQ(main->Action("mnuLanguage2")->text(), "Dansk");
-    for (int slot = 1; slot <= TMainForm::kChartSlots; ++slot) {
-        EXPECT_TRUE(main->Chart(slot).FirstName().empty());
-        EXPECT_EQ(main->Chart(slot).AspectOptions() & 3, 3);
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(slot).AspectOptions() & 3, 3);
     }
     // Nothing is offered that has no window behind it yet.
     EXPECT_EQ(main->Action("mnuNames"), nullptr);
@@ -155,11 +166,12 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
-        EXPECT_TRUE(main->Chart(1).Active());
-        for (int slot = 2; slot <= 6; ++slot) EXPECT_TRUE(main->Chart(slot).FirstName().empty());
-        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
-        EXPECT_EQ(main->Chart(2).Partner(), nullptr);
+        EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+        EXPECT_TRUE(main->State().Chart(1).Active());
+        for (int slot = 2; slot <= 6; ++slot)
+            EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(1).Partner(), nullptr);
+        EXPECT_EQ(main->State().Chart(2).Partner(), nullptr);
     }
     {
         auto main = Start([](FakeData& d) {
@@ -167,13 +179,13 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}, {"Bo", "Dahl"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->Chart(1).FirstName(), "Anna");
-        EXPECT_EQ(main->Chart(2).FirstName(), "Bo");
-        EXPECT_EQ(main->Chart(1).Partner(), &main->Chart(2));
-        EXPECT_EQ(main->Chart(2).Partner(), &main->Chart(1));
-        EXPECT_TRUE(main->Chart(1).Active());
-        EXPECT_TRUE(main->Chart(2).Active());
-        EXPECT_GT(main->Chart(1).InterAspectCount(), 0);
+        EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+        EXPECT_EQ(main->State().Chart(2).FirstName(), "Bo");
+        EXPECT_EQ(main->State().Chart(1).Partner(), &main->State().Chart(2));
+        EXPECT_EQ(main->State().Chart(2).Partner(), &main->State().Chart(1));
+        EXPECT_TRUE(main->State().Chart(1).Active());
+        EXPECT_TRUE(main->State().Chart(2).Active());
+        EXPECT_GT(main->State().Chart(1).InterAspectCount(), 0);
     }
     {
         // A name whose person is gone leaves the slot empty and unlinked.
@@ -182,8 +194,8 @@ TEST_F(StartUp, CurrentNamesRestoreOneOrTwoPartners) {
             d.current = {{"Anna", "Berg"}, {"Gone", "Away"}};
         });
         ASSERT_NE(main, nullptr);
-        EXPECT_TRUE(main->Chart(2).FirstName().empty());
-        EXPECT_EQ(main->Chart(1).Partner(), nullptr);
+        EXPECT_TRUE(main->State().Chart(2).FirstName().empty());
+        EXPECT_EQ(main->State().Chart(1).Partner(), nullptr);
     }
 }
 
@@ -191,10 +203,7 @@ TEST_F(StartUp, UserFolderThatCannotBeCreatedEndsWithAMessageAndWritesNothing) {
     WriteFile(root_ / "blocker", "a file where a folder should be");
     user_ = root_ / "blocker" / "Duvessa";
     bool connected = false;
-    StartOptions options;
-    options.userFolder = user_;
-    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
-    options.showTipOfDay = false;
+    StartOptions options = Options();
     options.connect = [&](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
         connected = true;
         return std::make_unique<FakeData>();
@@ -210,9 +219,7 @@ TEST_F(StartUp, UserFolderThatCannotBeCreatedEndsWithAMessageAndWritesNothing) {
 }
 
 TEST_F(StartUp, DatabaseFailureEndsWithTheErrorAndWritesNothing) {
-    StartOptions options;
-    options.userFolder = user_;
-    options.programFolder = ZYN_BUILD_RESOURCES_DIR;
+    StartOptions options = Options();
     options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
         throw std::runtime_error("\"ZYN32.db\" is not a database");
     };
@@ -273,13 +280,8 @@ TEST_F(StartUp, AnUnreadableTokenFileIsNamedAndStartUpGoesOn) {
         if (e.path().filename() != "menu-UK.TXT")
             fs::create_directory_symlink(fs::canonical(e.path()), program / e.path().filename());
     fs::create_directories(program / "menu-UK.TXT");
-    StartOptions options;
-    options.userFolder = user_;
+    StartOptions options = Options();
     options.programFolder = program;
-    options.showTipOfDay = false;
-    options.connect = [](const fs::path&, const fs::path&) -> std::unique_ptr<ProgramData> {
-        return std::make_unique<FakeData>();
-    };
     auto main = StartProgram(options);
     ASSERT_NE(main, nullptr);
     ASSERT_FALSE(messages_.empty());
@@ -303,11 +305,195 @@ TEST_F(StartUp, GreekSetsTheCharacterSetAndOtherLanguagesReset) {
                                  "Selected=1\n");
     auto main = Start();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->Language().Country(), "GR");
-    EXPECT_EQ(main->Setup().charSet, 161);
+    EXPECT_EQ(main->State().Language().Country(), "GR");
+    EXPECT_EQ(main->State().Setup().charSet, 161);
     main->Action("mnuLanguage2")->trigger();
-    EXPECT_EQ(main->Language().Country(), "UK");
-    EXPECT_EQ(main->Setup().charSet, 1);
+    EXPECT_EQ(main->State().Language().Country(), "UK");
+    EXPECT_EQ(main->State().Setup().charSet, 1);
+}
+
+TEST_F(StartUp, HouseSystemAndOrbLevelChosenInTheMenuReachEveryChart) {
+    FakeData* data = nullptr;
+    auto main = Start([&data](FakeData& d) { data = &d; });
+    ASSERT_NE(main, nullptr);
+    TAppState& state = main->State();
+    auto* popup = main->findChild<QMenu*>("HouseSystemPopup");
+    ASSERT_NE(popup, nullptr);
+    const QStringList houseItems = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
+    // Menu item, the item it acts through, the house system it chooses.
+    const std::tuple<const char*, QAction*, int> houseCases[] = {
+        {"Koch", main->Action("mnuKoch"), 1},         {"Equal", main->Action("mnuEqual"), 2},
+        {"Placidus", main->Action("mnuPlacidus"), 0}, {"popup Equal", popup->actions()[2], 2},
+        {"popup Koch", popup->actions()[1], 1},
+    };
+    for (const auto& [what, item, system] : houseCases) {
+        item->trigger();
+        for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+            EXPECT_EQ(static_cast<int>(state.Chart(slot).HouseSystem()), system)
+                << what << ", slot " << slot;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(main->Action(houseItems[i])->isChecked(), i == system) << what;
+            EXPECT_EQ(popup->actions()[i]->isChecked(), i == system) << what;
+        }
+        EXPECT_EQ(state.Setup().houseSystem, system);
+    }
+
+    const QStringList levelItems = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
+    for (const int level : {0, 2, 1, 3, 0}) {
+        main->Action(levelItems[level])->trigger();
+        const std::string name = state.Setup().OrbLevelNames()[static_cast<std::size_t>(level)];
+        ASSERT_FALSE(name.empty());
+        for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+            EXPECT_EQ(data->orbSetOf[&state.Chart(slot)], name)
+                << "level " << level << ", slot " << slot;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(main->Action(levelItems[i])->isChecked(), i == level) << "level " << level;
+    }
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(StartUp, SavedHouseSystemAndAnalysisYearsReachEveryChart) {
+    WriteFile(user_ / "ZYN.INI",
+              "[System]\nHouseSystem=2\n[Analyse]\nFromYear=2030\nToYear=2032\n");
+    auto main = Start([](FakeData& d) {
+        d.people = {kAnna, kBo};
+        d.current = {{"Anna", "Berg"}};
+    });
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
+        const THoroscope& chart = main->State().Chart(slot);
+        EXPECT_EQ(chart.FromYear(), 2030) << slot;
+        EXPECT_EQ(chart.ToYear(), 2032) << slot;
+        EXPECT_EQ(static_cast<int>(chart.HouseSystem()), 2) << slot;
+    }
+    EXPECT_TRUE(main->Action("mnuEqual")->isChecked());
+}
+
+TEST_F(StartUp, ChildWindowPositionsAreSavedAndRestored) {
+    int created = 0;
+    auto registerSymbols = [&created](TWindowRegistry& windows) {
+        windows.Register("WinSymbols", [&created](TAppState&) {
+            ++created;
+            auto* w = new QWidget;
+            auto* button = new QPushButton(QStringLiteral("built-in"), w);
+            button->setObjectName("tagged");
+            button->setProperty(kTokenProperty, tok::kFileMenu);
+            return w;
+        });
+    };
+    const QRect placed(12, 34, 230, 170);
+    {
+        StartOptions options = Options();
+        options.registerWindows = registerSymbols;
+        auto main = StartProgram(options);
+        ASSERT_NE(main, nullptr);
+        main->State().Setup().saveOnExit = false;
+        QMdiSubWindow* sub = main->OpenChildWindow("WinSymbols");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(main->OpenChildWindow("winsymbols"), sub) << "one window of a kind";
+        EXPECT_EQ(main->OpenChildWindow("WinNames"), nullptr) << "nothing registered";
+        sub->setGeometry(placed);
+        // The open window follows the language.
+        auto* button = sub->findChild<QPushButton*>("tagged");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), "&File");
+        main->Action("mnuLanguage2")->trigger();
+        EXPECT_EQ(button->text(), "&Filer");
+        main->Action("mnuSaveYourStd")->trigger();
+        main->close();
+    }
+    const IniDocument pos = IniDocument::Load(user_ / "ZynPos.ini");
+    EXPECT_EQ(pos.Sections(), (std::vector<std::string>{"MainForm", "WinSymbols"}));
+    EXPECT_EQ(pos.ReadInteger("WinSymbols", "Left", -1), placed.x());
+    EXPECT_EQ(pos.ReadInteger("WinSymbols", "Top", -1), placed.y());
+    EXPECT_EQ(created, 1);
+
+    StartOptions options = Options();
+    options.registerWindows = registerSymbols;
+    auto main = StartProgram(options);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(created, 2) << "re-opened from the positions file";
+    QMdiSubWindow* sub = main->findChild<QMdiSubWindow*>("WinSymbols");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->geometry(), placed);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST(AppState, ChartsExistFromConstructionAndAnnounceTheirChanges) {
+    test::EnsureApplication();
+    TAppState state(
+        ProgramFolders{fs::temp_directory_path() / "zyn-no-user", ZYN_BUILD_RESOURCES_DIR});
+    EXPECT_TRUE(state.Chart(1).FirstName().empty());
+    EXPECT_TRUE(state.Chart(6).FirstName().empty());
+    for (const int bad : {0, 7, -1}) EXPECT_THROW(state.Chart(bad), std::out_of_range) << bad;
+    EXPECT_THROW(state.SetCurrentPartner(7), std::out_of_range);
+
+    std::vector<int> changed;
+    int partners = 0;
+    QObject::connect(&state, &TAppState::chartChanged, [&](int slot) { changed.push_back(slot); });
+    QObject::connect(&state, &TAppState::partnersChanged, [&] { ++partners; });
+    THoroscope& chart = state.Chart(4);
+    chart.SetBirthDate(kAnna.birthDate);
+    chart.SetBirthTime(kAnna.birthTime);
+    chart.SetLatitude(kAnna.latitude);
+    chart.SetLongitude(kAnna.longitude);
+    chart.SetActive(true);
+    EXPECT_EQ(changed, std::vector<int>{4});
+    state.SetCurrentPartner(2);
+    state.SetCurrentPartner(2);
+    EXPECT_EQ(partners, 1);
+    EXPECT_EQ(state.CurrentPartner(), 2);
+}
+
+TEST_F(StartUp, EachBrokenFileGivesOneMessageNamingIt) {
+    // A copy of the delivered data whose token file has a line that is not a
+    // token; a database without the token record falls back to that file.
+    auto badTokenFile = [this](StartOptions& options) {
+        const fs::path program = root_ / "program";
+        fs::create_directories(program);
+        for (const auto& e : fs::directory_iterator(ZYN_BUILD_RESOURCES_DIR))
+            if (e.path().filename() != "menu-UK.TXT")
+                fs::create_directory_symlink(fs::canonical(e.path()),
+                                             program / e.path().filename());
+        WriteFile(program / "menu-UK.TXT", "239=&File\nabc=broken\n");
+        options.programFolder = program;
+    };
+    auto missingTable = [this](StartOptions& options) {
+        options.connect = ConnectProgramData;
+        StartProgram(options)->close(); // the user's copy of the seed
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec("DROP TABLE \"TipsUK\"");
+    };
+    const struct {
+        const char* what;
+        std::function<void(StartOptions&)> prepare;
+        std::string named;
+    } cases[] = {
+        {"ZYN.INI is a folder",
+         [this](StartOptions&) { fs::create_directories(user_ / "ZYN.INI"); }, "ZYN.INI"},
+        {"ZYN.INI cannot be read",
+         [this](StartOptions&) {
+             WriteFile(user_ / "ZYN.INI", "[System]\nHouseSystem=1\n");
+             fs::permissions(user_ / "ZYN.INI", fs::perms::none);
+         },
+         "ZYN.INI"},
+        {"menu-UK.TXT is broken", badTokenFile, "menu-UK.TXT"},
+        {"a table is missing", missingTable, "TipsUK"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        StartOptions options = Options();
+        c.prepare(options);
+        if (c.what == std::string("ZYN.INI cannot be read") && ::geteuid() == 0)
+            continue; // permissions do not stop the superuser
+        messages_.clear();
+        auto main = StartProgram(options);
+        ASSERT_EQ(messages_.size(), 1u) << c.what << ": " << ::testing::PrintToString(messages_);
+        EXPECT_NE(messages_[0].find(c.named), std::string::npos) << c.what << ": " << messages_[0];
+        EXPECT_EQ(messages_[0].find("help record"), std::string::npos) << c.what;
+    }
 }
 
 } // namespace

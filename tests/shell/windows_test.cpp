@@ -1,6 +1,7 @@
 // The shell's small windows: splash progress, message windows, the tip of
 // the day and the about box.
 #include "shell/aboutbox.h"
+#include "shell/appstate.h"
 #include "shell/messages.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -24,10 +25,15 @@ namespace {
 class ShellWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureApplication(); }
-    void TearDown() override {
-        SetTokenLookup({});
-        SetMessageResponder({});
+    // Activates a language whose token lines are `tokens`.
+    void UseTokens(const std::string& tokens) {
+        TLanguage& language = state_.Language();
+        language.SetHelpTable([tokens](std::string_view) { return tokens; });
+        language.SetCountry("DK");
+        language.SetActive(true);
     }
+    TAppState state_{ProgramFolders{std::filesystem::temp_directory_path() / "zyn-no-user",
+                                    ZYN_BUILD_RESOURCES_DIR}};
 };
 
 // Presses a key on the active modal window as soon as the event loop runs.
@@ -69,40 +75,40 @@ TEST_F(ShellWindows, SplashShowsRoundedProgressWithZeroAsOne) {
 
 TEST_F(ShellWindows, ConfirmationIsTrueOnlyOnYes) {
     ClickOnModal("&Yes");
-    EXPECT_TRUE(AskConfirmation("Delete?"));
+    EXPECT_TRUE(AskConfirmation(state_, "Delete?"));
     ClickOnModal("&No");
-    EXPECT_FALSE(AskConfirmation("Delete?"));
+    EXPECT_FALSE(AskConfirmation(state_, "Delete?"));
     PressOnModal(Qt::Key_Escape);
-    EXPECT_FALSE(AskConfirmation("Delete?"));
+    EXPECT_FALSE(AskConfirmation(state_, "Delete?"));
 }
 
 TEST_F(ShellWindows, MessageWindowsGiveCancelOnEscape) {
     PressOnModal(Qt::Key_Escape);
-    EXPECT_EQ(ShowInformation("Saved."), MsgResult::Cancel);
+    EXPECT_EQ(ShowInformation(state_, "Saved."), MsgResult::Cancel);
     ClickOnModal("&OK");
-    EXPECT_EQ(ShowInformation("Saved."), MsgResult::Ok);
+    EXPECT_EQ(ShowInformation(state_, "Saved."), MsgResult::Ok);
     PressOnModal(Qt::Key_Escape);
-    EXPECT_EQ(MessageYesNo("Go on?", "Zyn"), MsgResult::Cancel);
+    EXPECT_EQ(MessageYesNo(state_, "Go on?", "Zyn"), MsgResult::Cancel);
     ClickOnModal("&No");
-    EXPECT_EQ(MessageYesNo("Go on?", "Zyn"), MsgResult::No);
+    EXPECT_EQ(MessageYesNo(state_, "Go on?", "Zyn"), MsgResult::No);
     ClickOnModal("&Cancel");
-    EXPECT_EQ(MessageOkCancel("Print?", "Zyn"), MsgResult::Cancel);
+    EXPECT_EQ(MessageOkCancel(state_, "Print?", "Zyn"), MsgResult::Cancel);
     ClickOnModal("&OK");
-    EXPECT_EQ(MessageOk("Done.", "Zyn"), MsgResult::Ok);
+    EXPECT_EQ(MessageOk(state_, "Done.", "Zyn"), MsgResult::Ok);
 }
 
 TEST_F(ShellWindows, MessageTextsComeFromTokensWithBuiltInFallbacks) {
     std::vector<MessageRequest> seen;
-    SetMessageResponder([&](const MessageRequest& r) {
+    state_.SetMessageResponder([&](const MessageRequest& r) {
         seen.push_back(r);
         return MsgResult::Ok;
     });
     // Without tokens: the built-in texts.
-    AskConfirmation("a");
-    ShowInformation("b");
-    ShowInformation("c", "Own caption");
-    MessageYesNo("d", "Main");
-    MessageOkCancel("e", "Main");
+    AskConfirmation(state_, "a");
+    ShowInformation(state_, "b");
+    ShowInformation(state_, "c", "Own caption");
+    MessageYesNo(state_, "d", "Main");
+    MessageOkCancel(state_, "e", "Main");
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[0].caption, "Confirmation");
     EXPECT_EQ(seen[0].buttons, QStringList({"&Yes", "&No"}));
@@ -113,24 +119,36 @@ TEST_F(ShellWindows, MessageTextsComeFromTokensWithBuiltInFallbacks) {
     EXPECT_EQ(seen[3].caption, "Main");
     EXPECT_EQ(seen[4].buttons, QStringList({"&OK", "&Cancel"}));
 
-    const std::map<int, std::string> tokens = {{977, "Zyn"},  {506, "&Ja"},     {507, "&Nej"},
-                                               {1038, "O&K"}, {1099, "Info"},   {27, "J&a"},
-                                               {28, "N&ej"},  {799, "&Fortryd"}};
-    SetTokenLookup([&](int n) {
-        const auto it = tokens.find(n);
-        return it == tokens.end() ? std::string() : it->second;
-    });
+    UseTokens("977=Zyn\n506=&Ja\n507=&Nej\n1038=O&K\n1099=Info\n27=J&a\n28=N&ej\n799=&Fortryd\n");
     seen.clear();
-    AskConfirmation("a");
-    ShowInformation("c", "Own caption");
-    MessageYesNo("d", "Main");
-    MessageOkCancel("e", "Main");
+    AskConfirmation(state_, "a");
+    ShowInformation(state_, "c", "Own caption");
+    MessageYesNo(state_, "d", "Main");
+    MessageOkCancel(state_, "e", "Main");
     EXPECT_EQ(seen[0].caption, "Zyn");
     EXPECT_EQ(seen[0].buttons, QStringList({"&Ja", "&Nej"}));
     EXPECT_EQ(seen[1].caption, "Info");
     EXPECT_EQ(seen[1].buttons, QStringList({"O&K"}));
     EXPECT_EQ(seen[2].buttons, QStringList({"J&a", "N&ej"}));
     EXPECT_EQ(seen[3].buttons, QStringList({"&Ja", "&Fortryd"}));
+}
+
+TEST_F(ShellWindows, OpenWindowsFollowTheLanguage) {
+    class NoTips : public TipSource {
+        int Count() override { return 0; }
+        std::optional<int> IndexOfKey(int) override { return std::nullopt; }
+        QString TipAt(int) override { return {}; }
+    } tips;
+    TFormTips window(state_, tips, {});
+    TMessageWindow message(MessageRequest::Kind::YesNo, "Go on?", "Zyn", state_.Language());
+    EXPECT_EQ(window.NextButton()->text(), "&Next Tip");
+    UseTokens("1008=&N\xC3\xA6ste tip\n1009=&Luk\n27=&Ja\n");
+    state_.NotifyLanguageChanged();
+    EXPECT_EQ(window.NextButton()->text(), "&N\xC3\xA6ste tip");
+    EXPECT_EQ(window.CloseButton()->text(), "&Luk");
+    message.show(); // a message window translates itself when shown
+    EXPECT_EQ(message.Request().buttons, QStringList({"&Ja", "&No"}));
+    message.close();
 }
 
 class FakeTips : public TipSource {
@@ -163,7 +181,7 @@ TEST_F(ShellWindows, NextTipNeverRepeatsWithThreeOrMoreTips) {
     FakeTips tips({0, 1, 2});
     SwitchStore store;
     for (quint32 seed = 1; seed <= 20; ++seed) {
-        TFormTips window(tips, store.Switch(), nullptr, seed);
+        TFormTips window(state_, tips, store.Switch(), nullptr, seed);
         window.PrepareOnDemand();
         std::set<int> seen{window.ShownIndex()};
         for (int i = 0; i < 30; ++i) {
@@ -182,7 +200,7 @@ TEST_F(ShellWindows, NextTipWithTwoTipsMayRepeat) {
     SwitchStore store;
     bool repeated = false;
     for (quint32 seed = 1; seed <= 20 && !repeated; ++seed) {
-        TFormTips window(tips, store.Switch(), nullptr, seed);
+        TFormTips window(state_, tips, store.Switch(), nullptr, seed);
         window.PrepareOnDemand();
         for (int i = 0; i < 10; ++i) {
             const int before = window.ShownIndex();
@@ -205,12 +223,12 @@ TEST_F(ShellWindows, ATipThatCannotBeReadIsShownAsAMessage) {
         }
     } tips;
     std::vector<QString> messages;
-    SetMessageResponder([&](const MessageRequest& r) {
+    state_.SetMessageResponder([&](const MessageRequest& r) {
         messages.push_back(r.text);
         return MsgResult::Ok;
     });
     SwitchStore store;
-    TFormTips window(tips, store.Switch(), nullptr, 7);
+    TFormTips window(state_, tips, store.Switch(), nullptr, 7);
     window.PrepareOnDemand();
     tips.broken = true;
     EXPECT_NO_THROW(window.NextButton()->click());
@@ -223,13 +241,13 @@ TEST_F(ShellWindows, StartupTipIsFoundByKeyAndEmptyTableGivesEmptyText) {
     FakeTips tips({0, 1, 2, 40});
     SwitchStore store;
     for (quint32 seed = 1; seed <= 10; ++seed) {
-        TFormTips window(tips, store.Switch(), nullptr, seed);
+        TFormTips window(state_, tips, store.Switch(), nullptr, seed);
         window.PrepareAtStartup();
         EXPECT_GE(window.ShownIndex(), 0);
         EXPECT_LE(window.ShownIndex(), 2) << "key 3 does not exist: the position stays";
     }
     FakeTips none({});
-    TFormTips empty(none, store.Switch());
+    TFormTips empty(state_, none, store.Switch());
     empty.PrepareAtStartup();
     EXPECT_EQ(empty.ShownText(), "");
     empty.NextTip();
@@ -240,7 +258,7 @@ TEST_F(ShellWindows, ClosingTheTipWindowStoresTheSwitch) {
     FakeTips tips({0, 1, 2});
     SwitchStore store;
     {
-        TFormTips window(tips, store.Switch());
+        TFormTips window(state_, tips, store.Switch());
         window.PrepareAtStartup();
         EXPECT_FALSE(window.DoNotShowTicked());
         window.SetDoNotShowTicked(true);
@@ -250,14 +268,14 @@ TEST_F(ShellWindows, ClosingTheTipWindowStoresTheSwitch) {
     {
         // Shown on demand with the switch off: the box shows it, and closing
         // by Escape without a change keeps it off.
-        TFormTips window(tips, store.Switch());
+        TFormTips window(state_, tips, store.Switch());
         window.PrepareOnDemand();
         EXPECT_TRUE(window.DoNotShowTicked());
         window.reject();
         EXPECT_EQ(store.stored, false);
     }
     {
-        TFormTips window(tips, store.Switch());
+        TFormTips window(state_, tips, store.Switch());
         window.PrepareOnDemand();
         window.SetDoNotShowTicked(false);
         window.reject();
@@ -279,11 +297,11 @@ TEST_F(ShellWindows, TipOfDayAtStartupHonoursTheSwitchOnDemandIgnoresIt) {
         });
     };
     countAndClose();
-    ShowTipOfDay(tips, store.Switch(), true, nullptr);
+    ShowTipOfDay(state_, tips, store.Switch(), true, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(shown, 0);
     countAndClose();
-    ShowTipOfDay(tips, store.Switch(), false, nullptr);
+    ShowTipOfDay(state_, tips, store.Switch(), false, nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(store.stored, false) << "closing keeps the ticked box";
 }

@@ -47,6 +47,35 @@ std::string Source::Version() {
 
 std::string Source::DefaultEphePath() { return ZYN_SWE_EPHE_DIR; }
 
+Houses HousesAt(double julianDayUt, double latitude, double longitudeEast, char system) {
+    Houses h;
+    std::array<double, 10> ascmc{};
+    if (swe_houses(julianDayUt, latitude, longitudeEast, system, h.cusp.data(), ascmc.data()) < 0)
+        throw std::runtime_error(std::string("Swiss Ephemeris: swe_houses failed for system ") +
+                                 system);
+    h.ascendant = ascmc[SE_ASC];
+    h.midheaven = ascmc[SE_MC];
+    h.armc = ascmc[SE_ARMC];
+    std::array<double, 6> nutation{};
+    char error[AS_MAXCH] = "";
+    if (swe_calc_ut(julianDayUt, SE_ECL_NUT, 0, nutation.data(), error) < 0)
+        throw std::runtime_error(std::string("Swiss Ephemeris: ") + error);
+    h.obliquity = nutation[0];
+    return h;
+}
+
+void UseIersSiderealTimeThroughout(bool iers) {
+    // Models in the order Delta T, precession (long, short term), nutation,
+    // frame bias, the two JPL Horizons modes, sidereal time; 0 the default.
+    char models[] = "0,0,0,0,0,0,0,0";
+    if (iers) models[sizeof models - 2] = '0' + SEMOD_SIDT_IERS_CONV_2010;
+    swe_set_astro_models(models, SEFLG_SWIEPH);
+}
+
+double JulianDayUt(int year, int month, int day, double hours, bool gregorian) {
+    return swe_julday(year, month, day, hours, gregorian ? SE_GREG_CAL : SE_JUL_CAL);
+}
+
 std::string BodyName(int body) { return kNames[static_cast<std::size_t>(body)]; }
 
 int ArcMinuteSample(double longitude) {

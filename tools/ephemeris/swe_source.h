@@ -4,6 +4,7 @@
 // Linked only by the ephemeris tools (Swiss Ephemeris is AGPL).
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace zyn::swe {
@@ -41,6 +42,25 @@ public:
 private:
     std::string ephePath_;
 };
+
+// House cusps of swe_houses: the apparent sidereal time and true obliquity
+// of the UT moment (Delta T by the library's model), degrees.
+struct Houses {
+    std::array<double, 13> cusp{}; // 1..12; 0 unused
+    double ascendant = 0;
+    double midheaven = 0;
+    double armc = 0;      // local apparent sidereal angle
+    double obliquity = 0; // true obliquity
+};
+// system 'P' Placidus, 'K' Koch, 'E' Equal; longitude positive east.
+// Throws std::runtime_error when Swiss Ephemeris reports a failure.
+Houses HousesAt(double julianDayUt, double latitude, double longitudeEast, char system);
+// Sidereal time of swe_houses: false restores the library's default (IERS
+// 2010 conventions from 1850 to 2050, its own long-term model outside);
+// true uses the IERS 2010 conventions for every date.
+void UseIersSiderealTimeThroughout(bool iers);
+// Julian day (UT) of a calendar date and decimal hour.
+double JulianDayUt(int year, int month, int day, double hours, bool gregorian);
 
 std::string BodyName(int body);
 // Nearest whole arc minute, 0..21599.

@@ -1,0 +1,54 @@
+// The language tokens the shell's windows show, by name. A window tags each
+// control with its token (the property "zynToken", settings/qt/settings_qt.h)
+// and translates itself with ApplyTokens whenever the language changes.
+#pragma once
+
+namespace zyn::tok {
+
+// Message windows.
+inline constexpr int kYesShort = 27;
+inline constexpr int kNoShort = 28;
+inline constexpr int kYes = 506; // also the OK button of the OK/Cancel message
+inline constexpr int kNo = 507;
+inline constexpr int kCancelShort = 799;
+inline constexpr int kConfirmationCaption = 977;
+inline constexpr int kCancel = 1037;
+inline constexpr int kOk = 1038;
+inline constexpr int kInformationCaption = 1099;
+
+// Menus and the toolbar.
+inline constexpr int kPlacidus = 89;
+inline constexpr int kKoch = 90;
+inline constexpr int kEqual = 91;
+inline constexpr int kFileMenu = 239;
+inline constexpr int kExit = 253;
+inline constexpr int kStrong = 265;
+inline constexpr int kMedium = 266;
+inline constexpr int kWeak = 267;
+inline constexpr int kLanguageMenu = 297;
+inline constexpr int kSettingsMenu = 302;
+inline constexpr int kLoadYourStd = 304;
+inline constexpr int kSaveYourStd = 306;
+inline constexpr int kSaveOnExit = 307;
+inline constexpr int kHelpMenu = 322;
+inline constexpr int kWebSiteHint = 819;
+inline constexpr int kSynastry = 1017;
+
+// Names of the languages in the Language menu.
+inline constexpr int kDanish = 831;
+inline constexpr int kEnglish = 832;
+inline constexpr int kGerman = 834;
+inline constexpr int kBrazilian = 837;
+inline constexpr int kSpanish = 838;
+inline constexpr int kSwedish = 839;
+inline constexpr int kDutch = 841;
+inline constexpr int kNorwegian = 842;
+
+// The tip of the day.
+inline constexpr int kTipHeading = 1007;
+inline constexpr int kNextTip = 1008;
+inline constexpr int kCloseTip = 1009;
+inline constexpr int kDoNotShowTip = 1010;
+inline constexpr int kTipCaption = 1071;
+
+} // namespace zyn::tok
