@@ -18,6 +18,7 @@
 #include "cli/interpcmd.h"
 #include "cli/output.h"
 #include "cli/scorescmd.h"
+#include "cli/wheelcmd.h"
 #include "data/userfolder.h"
 
 namespace {
@@ -255,7 +256,9 @@ void Usage(std::ostream& out) {
            "[--json]\n"
            "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n"
            "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
-           "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n\n"
+           "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n"
+           "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
+           "options]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -278,9 +281,10 @@ int main(int argc, char** argv) {
         if (command == "batch") return RunBatchCommand(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
+        if (command == "wheel") return RunWheelCommand(args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, scores, batch, entries, text; see zyn-cli "
-                     "--help)\n";
+                  << "\" (commands: chart, pair, scores, batch, entries, text, wheel; see "
+                     "zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";
