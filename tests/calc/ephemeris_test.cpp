@@ -405,7 +405,7 @@ TEST_F(EphemerisFixture, DamagedCopiesOfTheDeliveredFileAreRefusedOnOpen) {
          "record 6000 ("},
         {"truncated at a record boundary", [](Bytes& b) { b.resize(4000 * 80); },
          "cut short: 4000 records"},
-        {"one record short", [](Bytes& b) { b.resize(b.size() - 80); }, "cut short"},
+        {"one record short", [](Bytes& b) { b.erase(b.end() - 80, b.end()); }, "cut short"},
     };
     for (const Row& r : rows) {
         Bytes bytes = good;
