@@ -62,8 +62,15 @@ struct TAtlasSearch::Index {
             const std::string& spelled = Spelling(*it);
             const bool asTyped = spelled.size() >= typed.size() &&
                                  EqualIgnoringCase(spelled.substr(0, typed.size()), typed);
-            if (!best || (asTyped && !bestAsTyped) ||
-                (asTyped == bestAsTyped && it->item < best->item)) {
+            // Then list order; of the spellings of one place the shortest.
+            const bool better =
+                !best || (asTyped && !bestAsTyped) ||
+                (asTyped == bestAsTyped &&
+                 (it->item < best->item ||
+                  (it->item == best->item &&
+                   (spelled.size() < Spelling(*best).size() ||
+                    (spelled.size() == Spelling(*best).size() && spelled < Spelling(*best))))));
+            if (better) {
                 best = &*it;
                 bestAsTyped = asTyped;
             }
@@ -74,6 +81,11 @@ struct TAtlasSearch::Index {
     std::optional<TNameMatch> Find(std::string_view typed, bool exact) const {
         const std::string folded = FoldText(typed);
         if (folded.empty()) return std::nullopt;
+        // A whole name typed is taken before longer names it begins:
+        // "Roma" is Rome, not "Romagnano".
+        if (!exact) {
+            if (auto whole = Find(typed, true)) return whole;
+        }
         if (const Key* k = First(own, folded, typed, exact)) return Match(*k);
         if (const Key* k = First(other, folded, typed, exact)) return Match(*k);
         return std::nullopt;

@@ -42,8 +42,9 @@ public:
     // The places of a state in the table's key order.
     const std::vector<std::string>& PlaceNames(std::string_view stateId);
 
-    // The first name in list order that begins with the typed text; for
-    // places the atlas' own names come before alternate names.
+    // The name typed in full, else the first name in list order that begins
+    // with the typed text; for places the atlas' own names come before
+    // alternate names, and names spelled as typed before accent-folded ones.
     std::optional<TNameMatch> CompleteState(std::string_view typed);
     std::optional<TNameMatch> CompletePlace(std::string_view stateId, std::string_view typed);
     // Every place whose own or alternate name begins with the text, in list

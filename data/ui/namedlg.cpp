@@ -909,7 +909,9 @@ bool TNameDlg::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // A message window or another program taking the focus is no leaving.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Neither is the program moving the focus back to a field it refused.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::OtherFocusReason)
             return QDialog::eventFilter(watched, e);
         try {
             if (number)

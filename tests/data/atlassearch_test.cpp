@@ -70,8 +70,10 @@ TEST_F(AtlasSearchTest, CompletionTakesTheFirstOwnNameThenAlternateNames) {
         {"0208", "kø", "Køge", "Køge"},
         {"0208", "kob", "Copenhagen", "Kobenhavn"},
         {"0208", "Københ", "Copenhagen", "København"},
-        {"0380", "rom", "Roma (Lazio)", "Roma (Lazio)"}, // own names before "Rom"
-        {"0380", "rome", "Rome", "Rome"},
+        {"0380", "ro", "Roma (Lazio)", "Roma (Lazio)"}, // own names first
+        {"0380", "rom", "Rome", "Rom"},                 // a whole name first
+        {"0380", "roma", "Rome", "Roma"},
+        {"0380", "roma (", "Roma (Lazio)", "Roma (Lazio)"},
         {"0840", "sal", "Salem", "Salem"},
         {"0840", "salt", "Salt Lake City", "Salt Lake City"},
         {"0840", "x", "", ""},

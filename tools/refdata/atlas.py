@@ -117,20 +117,20 @@ def alternate_names(name: str, ascii_name: str, alternates: list[str], populatio
     may look for it: one per folded spelling (accents, case), without codes
     ("CPH") and names with digits."""
     candidates = [ascii_name] + (alternates if population >= ALTERNATES_MIN_POPULATION else [])
-    seen = {fold(name)}
-    result = []
+    own = fold(name)
+    # Every spelling once (case aside), but a plain ASCII one only where no
+    # spelling with accents folds to it: "Kobenhavn" finds "København" anyway.
+    spellings: dict[str, str] = {}
     for a in candidates:
         a = " ".join(a.split())
         if not a or len(a) > MAX_NAME or not _latin(a) or re.search(r"\d", a):
             continue
         if a.isupper() and len(a) <= 4:
             continue
-        key = fold(a)
-        if key in seen:
-            continue
-        seen.add(key)
-        result.append(a)
-    return result
+        if fold(a) != own:
+            spellings.setdefault(a.casefold(), a)
+    accented = {fold(a) for a in spellings.values() if not a.isascii()}
+    return [a for a in spellings.values() if not a.isascii() or fold(a) not in accented]
 
 
 def read_cities(path: Path) -> list[Place]:
