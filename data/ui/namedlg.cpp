@@ -407,7 +407,7 @@ void TNameDlg::BuildControls() {
     layout->addLayout(top);
     layout->addWidget(tabs_);
     layout->addWidget(pages_, 1);
-    resize(560, 470);
+    resize(720, 480);
 
     // Signals.
     auto guarded = [this](std::function<void()> f) {
@@ -443,6 +443,19 @@ void TNameDlg::BuildControls() {
         connect(f, &QLineEdit::textEdited, this, [this] { SetEditState(esNameChanged); });
     for (QLineEdit* f : {day_, month_, year_, hour_, minute_, second_, zoneH_, zoneM_, zoneDir_})
         connect(f, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
+    // The keyboard walks the birth data in reading order; the lookup and
+    // partner buttons are for the mouse.
+    for (QPushButton* b : {firstLookup_, lastLookup_, stateLookup_, townLookup_}) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setFixedWidth(32);
+    }
+    sexLabel_->setBuddy(male_);
+    for (QPushButton* b : partners_) b->setFocusPolicy(Qt::ClickFocus);
+    const QWidget* chain[] = {first_,       last_,    male_, female_, stateField_, town_,
+                              day_,         month_,   year_, hour_,   minute_,     second_,
+                              unknownTime_, hereNow_, ok_,   cancel_, clear_};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
     connect(stateField_, &QLineEdit::textEdited, this, &TNameDlg::StateEdited);
     connect(town_, &QLineEdit::textEdited, this, &TNameDlg::TownEdited);
 }
@@ -551,6 +564,7 @@ void TNameDlg::Prepare(bool lookupOnOpen) {
     if (first.Active()) LoadPersonByName(Q(first.FirstName()), Q(first.LastName()));
     ShowChartOnWheel(1);
     partners_[0]->setChecked(true);
+    first_->setFocus();
 }
 
 int TNameDlg::Open(bool lookupOnOpen) {
