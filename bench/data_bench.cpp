@@ -149,13 +149,18 @@ void BM_PlacesRecordCount(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacesRecordCount);
 
-// Start-up check of an existing file: header, schema version, quick_check.
+// Opening an existing file with the check of every start (header, schema
+// version, the tables' first pages) and with the check of every page.
 void BM_OpenDatabase(benchmark::State& state) {
     const fs::path file = Shared().db->File();
-    for (auto _ : state) benchmark::DoNotOptimize(TZynDatabase::Open(file));
+    const auto check = static_cast<TDatabaseCheck>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(TZynDatabase::Open(file, check));
     state.counters["MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDatabase)
+    ->Arg(static_cast<int>(TDatabaseCheck::Quick))
+    ->Arg(static_cast<int>(TDatabaseCheck::Full))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "bench/births.h"
 #include "calc/horoscope.h"
 
 #include <benchmark/benchmark.h>
@@ -6,36 +7,83 @@
 
 namespace {
 
-// One full recalculation of a chart linked to a partner: times, Placidus
-// cusps, the ephemeris read, the aspects within the chart and both
-// inter-chart lists.
-void BM_ChartRecalculation(benchmark::State& state) {
+using zyn::bench::Cast;
+using zyn::bench::RandomBirths;
+
+constexpr int kBirths = 1024; // a power of two: the index wraps with a mask
+
+bool OpenOrSkip(benchmark::State& state) {
     try {
         zyn::OpenEphemeris();
+        return true;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
-    }
-    zyn::THoroscope a, b;
-    for (zyn::THoroscope* c : {&a, &b}) {
-        c->SetLatitude(51.3000L);
-        c->SetLongitude(0.0800L);
-    }
-    a.SetBirthDate(1948.1114L);
-    b.SetBirthDate(1961.0701L);
-    a.SetPartner(&b);
-    b.SetPartner(&a);
-    a.SetActive(true);
-    b.SetActive(true);
-    zyn::PackedHM time = 0;
-    for (auto _ : state) {
-        // A new birth time each round: every step is pending.
-        time = time < 23 ? time + 0.01L : 0.0L;
-        a.SetBirthTime(time);
-        benchmark::DoNotOptimize(a.AspectCount());
+        return false;
     }
 }
-BENCHMARK(BM_ChartRecalculation);
+
+// Two partner charts, both given new birth data each round: times, Placidus
+// cusps and the ephemeris read of each chart, both in-chart aspect lists and
+// the pair's two inter-chart lists.
+void BM_PairRecalculation(benchmark::State& state) {
+    if (!OpenOrSkip(state)) return;
+    const auto births = RandomBirths(kBirths);
+    zyn::THoroscope a, b;
+    a.SetPartner(&b);
+    b.SetPartner(&a);
+    size_t i = 0;
+    for (auto _ : state) {
+        Cast(a, births[i]);
+        Cast(b, births[(i + 1) & (kBirths - 1)]);
+        i = (i + 2) & (kBirths - 1);
+        benchmark::DoNotOptimize(a.InterAspectCount() + b.InterAspectCount());
+    }
+}
+BENCHMARK(BM_PairRecalculation);
+
+// One chart of a pair given new birth data; the partner stays.
+void BM_PartnerChartRecalculation(benchmark::State& state) {
+    if (!OpenOrSkip(state)) return;
+    const auto births = RandomBirths(kBirths);
+    zyn::THoroscope a, b;
+    a.SetPartner(&b);
+    b.SetPartner(&a);
+    Cast(b, births[0]);
+    size_t i = 1;
+    for (auto _ : state) {
+        Cast(a, births[i]);
+        i = (i + 1) & (kBirths - 1);
+        benchmark::DoNotOptimize(a.InterAspectCount());
+    }
+}
+BENCHMARK(BM_PartnerChartRecalculation);
+
+// The aspect work of one such change on its own: the in-chart search and
+// both partners' inter-chart lists, on the positions of random charts.
+void BM_AspectStep(benchmark::State& state) {
+    if (!OpenOrSkip(state)) return;
+    const auto births = RandomBirths(kBirths);
+    std::vector<zyn::AspectPoints> points(kBirths);
+    zyn::THoroscope c;
+    for (size_t i = 0; i < births.size(); ++i) {
+        Cast(c, births[i]);
+        for (int n = 1; n <= zyn::kAspectPointCount; ++n)
+            points[i][static_cast<size_t>(n)] = c.AspectPointPosition(zyn::PointNumber{n});
+    }
+    const zyn::TOrbTable& orbs = zyn::TOrbTable::Synastry();
+    zyn::TAspectList in, inter, partnerInter;
+    size_t i = 0;
+    for (auto _ : state) {
+        const zyn::AspectPoints& own = points[i];
+        const zyn::AspectPoints& other = points[(i + 1) & (kBirths - 1)];
+        zyn::FindAspectsWithinChart(in, orbs, own, zyn::kAspectPointCount);
+        zyn::FindAspectsBetweenPartners({own, zyn::kAspectPointCount, orbs, inter},
+                                        {other, zyn::kAspectPointCount, orbs, partnerInter});
+        i = (i + 1) & (kBirths - 1);
+        benchmark::DoNotOptimize(in.Count() + inter.Count() + partnerInter.Count());
+    }
+}
+BENCHMARK(BM_AspectStep);
 
 } // namespace
 

@@ -37,8 +37,8 @@ void CheckDate(PackedDate value, const char* message) {
     if (!(std::fabs(value) < kMaxPackedDate)) throw EHoroscopeException(message);
 }
 
-constexpr int kAscendantSlot = 16;
-constexpr int kMidheavenSlot = 13;
+constexpr PositionSlot kAscendantSlot = *SlotOf(TPlanet::plAsc);
+constexpr PositionSlot kMidheavenSlot = *SlotOf(TPlanet::plMc);
 
 // Sign ordinal of a position in D.MM: Trunc(L / 30) mod 12.
 int SignOrdinalOf(PackedDM position) {
@@ -69,6 +69,51 @@ bool IsHouseNumberCode(std::string_view code) {
 
 } // namespace
 
+namespace detail {
+// One observer's handler and the chart it watches (null once either side ended).
+struct ChartObserver {
+    THoroscope* chart = nullptr;
+    TChartHandler handler;
+};
+} // namespace detail
+
+// ---- Subscriptions ---------------------------------------------------------------
+
+TChartSubscription& TChartSubscription::operator=(TChartSubscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        observer_ = std::move(other.observer_);
+    }
+    return *this;
+}
+
+void TChartSubscription::Reset() noexcept {
+    if (!observer_) return;
+    if (THoroscope* chart = std::exchange(observer_->chart, nullptr))
+        std::erase(chart->observers_, observer_);
+    observer_.reset();
+}
+
+bool TChartSubscription::Connected() const noexcept {
+    return observer_ && observer_->chart != nullptr;
+}
+
+TChartSubscription THoroscope::Subscribe(TChartHandler handler) {
+    auto observer = std::make_shared<detail::ChartObserver>();
+    observer->chart = this;
+    observer->handler = std::move(handler);
+    observers_.push_back(observer);
+    return TChartSubscription(std::move(observer));
+}
+
+void THoroscope::Notify(TChartEvent event) {
+    // A copy: handlers may end or add subscriptions meanwhile. An ended one
+    // is skipped; its handler stays alive until this round is over.
+    const auto round = observers_;
+    for (const auto& observer : round)
+        if (observer->chart == this && observer->handler) observer->handler(*this, event);
+}
+
 void SetBusyHooks(TBusyHooks hooks) { BusyHooks() = std::move(hooks); }
 
 std::string String48(std::string_view text) {
@@ -90,7 +135,7 @@ THoroscope::THoroscope()
     order_[kBodySlotCount + 1] = 1;
     // Times of the default birth data, so that a chart activated before any
     // assignment shows 1 January 1900 rather than failing.
-    ComputeTimes();
+    BirthDataChanged();
 }
 
 THoroscope::~THoroscope() {
@@ -100,7 +145,9 @@ THoroscope::~THoroscope() {
         chart->pending_ |= kPendingAspects;
     }
     if (partner_ != nullptr && partner_ != this) std::erase(partner_->namedBy_, this);
-    if (wheel_ != nullptr) wheel_->ChartDestroyed(*this);
+    Notify(TChartEvent::Destroyed);
+    // Whatever subscriptions remain become inert.
+    for (const auto& observer : observers_) observer->chart = nullptr;
 }
 
 // ---- Properties ------------------------------------------------------------------
@@ -115,7 +162,6 @@ void THoroscope::SetActive(bool value) {
         active_ = true;
         Recalculate();
     }
-    if (wheel_ != nullptr) wheel_->Rebuild();
 }
 
 void THoroscope::SetRangedValue(Extended& field, Extended value, Extended low, Extended high,
@@ -124,7 +170,7 @@ void THoroscope::SetRangedValue(Extended& field, Extended value, Extended low, E
     // Written so that a NaN fails too.
     if (!(value >= low && value <= high)) throw EHoroscopeException(message);
     field = value;
-    ComputeTimes();
+    BirthDataChanged();
 }
 
 void THoroscope::SetLatitude(PackedDMS value) {
@@ -151,23 +197,29 @@ void THoroscope::SetBirthDate(PackedDate value) {
     if (value == in_.birthDate) return;
     CheckDate(value, "Incorrect Birth Date!");
     in_.birthDate = value;
-    ComputeTimes();
+    BirthDataChanged();
 }
 
 void THoroscope::SetGregorianStart(PackedDate value) {
     if (value == in_.gregorianStart) return;
     CheckDate(value, "Incorrect Gregorian Start!");
     in_.gregorianStart = value;
-    ComputeTimes();
+    BirthDataChanged();
 }
 
 void THoroscope::SetTimeUnknown(bool value) {
     if (value == timeUnknown_) return;
     timeUnknown_ = value;
-    ComputeTimes();
+    BirthDataChanged();
+}
+
+HouseSystemCode THoroscope::HouseSystem() const {
+    SyncTimes();
+    return houseSystem_;
 }
 
 void THoroscope::SetHouseSystem(HouseSystemCode value) {
+    SyncTimes(); // a pending Equal-houses fallback comes first, as if computed at once
     if (value == houseSystem_) return;
     houseSystem_ = value;
     MarkAllPending();
@@ -178,6 +230,7 @@ void THoroscope::SetAspectOptions(std::uint8_t value) {
     if (value == aspectOptions_) return;
     if (((value ^ aspectOptions_) & 1) != 0) {
         inChart_.Clear();
+        inChartCleared_ = true;
         if ((value & 1) != 0)
             pending_ |= kPendingAspects;
         else
@@ -191,16 +244,12 @@ void THoroscope::SetFromYear(int year) {
     if (year == fromYear_ || year < kFirstYear || year >= kLastYear) return;
     if (year >= toYear_ || toYear_ > year + kMaxYearSpan) toYear_ = year + 1;
     fromYear_ = year;
-    pending_ |= kPendingYears;
-    if (active_) Recalculate();
 }
 
 void THoroscope::SetToYear(int year) {
     if (year == toYear_ || year <= kFirstYear || year > kLastYear) return;
     if (fromYear_ >= year || year > fromYear_ + kMaxYearSpan) fromYear_ = year - 1;
     toYear_ = year;
-    pending_ |= kPendingYears;
-    if (active_) Recalculate();
 }
 
 // ---- Links ---------------------------------------------------------------------
@@ -213,10 +262,6 @@ void THoroscope::SetPartner(THoroscope* chart) {
     }
     pending_ |= kPendingAspects;
     if (active_) Recalculate();
-}
-
-void THoroscope::LinkWheel(TWheelLink* wheel) {
-    if (wheel != wheel_) wheel_ = wheel;
 }
 
 void THoroscope::Assign(const THoroscope& source) {
@@ -241,20 +286,20 @@ void THoroscope::Assign(const THoroscope& source) {
 
 // ---- Orbs ---------------------------------------------------------------------
 
-void THoroscope::SetOrb(int slot, int point, int degrees) {
-    if (!TOrbTable::ValidIndex(slot, point)) throw EHoroscopeException("Incorrect Orb Index.");
-    // An orb beyond the half circle admits everything; keep the minutes in range.
-    const ArcMinutes minutes = static_cast<ArcMinutes>(
-        std::clamp(static_cast<long long>(degrees) * 60, -21600LL, 21600LL));
-    if (orbs_.At(slot, point) == minutes) return;
-    orbs_.Set(slot, point, minutes);
+void THoroscope::SetOrb(int slot, PointNumber point, int degrees) {
+    if (!TOrbTable::ValidIndex(slot, point.value))
+        throw EHoroscopeException("Incorrect Orb Index.");
+    const ArcMinutes minutes = TOrbTable::FromDegrees(degrees);
+    if (orbs_.At(slot, point.value) == minutes) return;
+    orbs_.Set(slot, point.value, minutes);
     MarkAllPending();
     if (active_) Recalculate();
 }
 
-ArcMinutes THoroscope::Orb(int slot, int point) const {
-    if (!TOrbTable::ValidIndex(slot, point)) throw EHoroscopeException("Incorrect Orb Index.");
-    return orbs_.At(slot, point);
+ArcMinutes THoroscope::Orb(int slot, PointNumber point) const {
+    if (!TOrbTable::ValidIndex(slot, point.value))
+        throw EHoroscopeException("Incorrect Orb Index.");
+    return orbs_.At(slot, point.value);
 }
 
 void THoroscope::SetOrbs(const TOrbTable& table) {
@@ -268,34 +313,45 @@ void THoroscope::SetOrbs(const TOrbTable& table) {
 
 void THoroscope::MarkAllPending() { pending_ = kAllPending; }
 
-void THoroscope::ComputeTimes() {
-    times_ = zyn::ComputeTimes(in_);
-    if (times_.forcesEqualHouses) houseSystem_ = kEqualHouses;
+void THoroscope::BirthDataChanged() {
+    timesPending_ = true;
+    // The Equal-houses fallback stays once made, so wherever these data could
+    // make it (the obliquity stays below 37° for any date before 100000, and
+    // near 23.4° for any date near ours) the times are computed now, as each
+    // change of data would see them; elsewhere the next reader computes them.
+    if (std::fabs(DmsToDec(in_.latitude)) >= 45 || !(in_.birthDate > 1000 && in_.birthDate < 3000))
+        SyncTimes();
     MarkAllPending();
     if (active_) Recalculate();
 }
 
+void THoroscope::SyncTimes() const {
+    if (!timesPending_) return;
+    times_ = zyn::ComputeTimes(in_);
+    timesPending_ = false;
+    if (times_.forcesEqualHouses) houseSystem_ = kEqualHouses;
+}
+
+const TimeResults& THoroscope::Times() const {
+    SyncTimes();
+    return times_;
+}
+
 void THoroscope::Recalculate() {
     if (!active_) return;
+    SyncTimes();
     if (timeUnknown_) houseSystem_ = kEqualHouses;
     BusyScope busy;
     for (;;) {
         retry_ = false;
         if ((pending_ & kPendingPlanets) != 0) PlanetsStep();
-        if ((pending_ & kPendingAspects) != 0) {
-            AspectsStep();
-            if (partner_ != nullptr && partner_->partner_ == this) partner_->AspectsStep();
-        }
+        if ((pending_ & kPendingAspects) != 0) AspectsStep();
         if (!retry_ || houseSystem_ == kEqualHouses) break;
         houseSystem_ = kEqualHouses;
     }
     pending_ = 0;
-    if (wheel_ != nullptr) {
-        wheel_->ResetLayoutCache();
-        if (active_) wheel_->Rebuild();
-    }
     busy.End();
-    if (OnChange) OnChange(*this);
+    Notify(TChartEvent::Recalculated);
 }
 
 void THoroscope::PlanetsStep() {
@@ -332,63 +388,93 @@ AspectPoints THoroscope::OwnAspectPoints() const {
 void THoroscope::AspectsStep() {
     const AspectPoints own = OwnAspectPoints();
     const int n = AspectPointCount();
+    inChartCleared_ = false;
+    THoroscope* const p = partner_;
+    if (p == nullptr || p == this) {
+        FindAspectsOfLoneChart(inChart_, interChart_, orbs_, own, n);
+        return;
+    }
     FindAspectsWithinChart(inChart_, orbs_, own, n);
     // Each chart's Ascendant and Midheaven take part when its own birth time
     // is known, so that both partners' lists hold the same contacts.
-    if (partner_ != nullptr)
-        FindAspectsBetweenCharts(interChart_, orbs_, own, n, partner_->OwnAspectPoints(),
-                                 partner_->AspectPointCount());
-    else
-        FindAspectsBetweenCharts(interChart_, orbs_, own, n, own, n);
+    const AspectPoints other = p->OwnAspectPoints();
+    const int m = p->AspectPointCount();
+    if (p->partner_ != this) {
+        FindAspectsBetweenCharts(interChart_, orbs_, own, n, other, m);
+        return;
+    }
+    // A mutual partner's inter-chart list mirrors this one and is renewed with
+    // it. Its own list needs renewing only when its points or orbs changed
+    // since its last recalculation, or its aspect options emptied it.
+    if ((p->pending_ & kAllPending) != 0 || p->inChartCleared_) {
+        FindAspectsWithinChart(p->inChart_, p->orbs_, other, m);
+        p->inChartCleared_ = false;
+    }
+    FindAspectsBetweenPartners({own, n, orbs_, interChart_}, {other, m, p->orbs_, p->interChart_});
 }
 
 // ---- Positions and houses -----------------------------------------------------------
 
-Radians THoroscope::PositionRad(int slot) const {
-    if (slot < 1 || slot > kLastCuspSlot) throw EHoroscopeException("Incorrect Position Index.");
-    return positions_[static_cast<size_t>(slot)];
+Radians THoroscope::PositionRad(PositionSlot slot) const {
+    if (slot.value < 1 || slot.value > kLastCuspSlot)
+        throw EHoroscopeException("Incorrect Position Index.");
+    return positions_[static_cast<size_t>(slot.value)];
 }
 
-PackedDM THoroscope::PositionDeg(int slot) const { return DecToSexa(RadToDeg(PositionRad(slot))); }
-
-Radians THoroscope::CuspRad(int i) const {
-    if (i < 0 || i >= kCuspArraySize) throw EHoroscopeException("Incorrect Cusp Index.");
-    return cusps_[static_cast<size_t>(i)];
+PackedDM THoroscope::PositionDeg(PositionSlot slot) const {
+    return DecToSexa(RadToDeg(PositionRad(slot)));
 }
 
-PackedDM THoroscope::CuspDeg(int i) const { return DecToSexa(RadToDeg(CuspRad(i))); }
+Radians THoroscope::CuspRad(CuspIndex i) const {
+    if (i.value < 0 || i.value >= kCuspArraySize)
+        throw EHoroscopeException("Incorrect Cusp Index.");
+    return cusps_[static_cast<size_t>(i.value)];
+}
+
+PackedDM THoroscope::CuspDeg(CuspIndex i) const { return DecToSexa(RadToDeg(CuspRad(i))); }
 
 Radians THoroscope::WheelRotation() const { return kTwoPi - cusps_[1]; }
 
-int THoroscope::PointInOrder(int rank) const {
-    if (rank < 1 || rank > kBodySlotCount) return 0;
-    return order_[static_cast<size_t>(rank)];
+PositionSlot THoroscope::PointInOrder(int rank) const {
+    if (rank < 1 || rank > kBodySlotCount) return PositionSlot{0};
+    return PositionSlot{order_[static_cast<size_t>(rank)]};
 }
 
-bool THoroscope::IsRetrograde(int slot) const {
-    if (slot < 1 || slot > kBodySlotCount) return false;
-    return retrograde_[static_cast<size_t>(slot)];
+bool THoroscope::IsRetrograde(PositionSlot slot) const {
+    if (slot.value < 1 || slot.value > kBodySlotCount) return false;
+    return retrograde_[static_cast<size_t>(slot.value)];
 }
 
-int THoroscope::HouseOf(PackedDM position) const {
+int HouseAmongCusps(const THouseCuspsDeg& cusps, PackedDM position) {
     if (!std::isfinite(position)) return 0;
     const PackedDM l = OnCircle(position);
-    for (int n = 1; n <= kHouseCount; ++n)
-        if (InHouse(l, CuspDeg(n), CuspDeg(n + 1))) return n;
+    for (std::size_t n = 1; n <= kHouseCount; ++n)
+        if (InHouse(l, cusps[n], cusps[n + 1])) return static_cast<int>(n);
     return 0;
 }
 
-int THoroscope::HouseOfPlanet(int ordinal) const {
-    if (ordinal < 0 || ordinal >= kBodySlotCount)
+THouseCuspsDeg THoroscope::CuspsDeg() const {
+    THouseCuspsDeg cusps{};
+    for (int n = 1; n <= kHouseCount + 1; ++n)
+        cusps[static_cast<std::size_t>(n)] = CuspDeg(CuspIndex{n});
+    return cusps;
+}
+
+int THoroscope::HouseOf(PackedDM position) const { return HouseAmongCusps(CuspsDeg(), position); }
+
+int THoroscope::HouseOfPlanet(TPlanet body) const {
+    const auto slot = SlotOf(body);
+    if (!slot || slot->value > kBodySlotCount)
         throw EHoroscopeException("Incorrect Position Index.");
-    return HouseOf(PositionDeg(ordinal + 1));
+    return HouseOf(PositionDeg(*slot));
 }
 
 TPlanetSet THoroscope::PlanetsInHouse(int house) const {
     TPlanetSet set;
     if (house < 1 || house > kHouseCount) return set;
     for (int slot = 1; slot <= kBodySlotCount; ++slot) {
-        if (InHouse(OnCircle(PositionDeg(slot)), CuspDeg(house), CuspDeg(house + 1)))
+        if (InHouse(OnCircle(PositionDeg(PositionSlot{slot})), CuspDeg(CuspIndex{house}),
+                    CuspDeg(CuspIndex{house + 1})))
             set.insert(static_cast<TPlanet>(slot - 1));
     }
     return set;
@@ -398,7 +484,7 @@ TPlanetSet THoroscope::PlanetsInSign(TSign sign) const {
     const Extended low = 30.0L * Ordinal(sign);
     TPlanetSet set;
     for (int slot = 1; slot <= kBodySlotCount; ++slot) {
-        const PackedDM l = PositionDeg(slot);
+        const PackedDM l = PositionDeg(PositionSlot{slot});
         if (low <= l && l < low + 30.0L) set.insert(static_cast<TPlanet>(slot - 1));
     }
     return set;
@@ -408,7 +494,7 @@ std::uint16_t THoroscope::HousesInSign(TSign sign) const {
     const Extended low = 30.0L * Ordinal(sign);
     std::uint16_t bits = 0;
     for (int h = 1; h <= kHouseCount; ++h) {
-        const PackedDM c = CuspDeg(h);
+        const PackedDM c = CuspDeg(CuspIndex{h});
         if (low <= c && c <= low + 30.0L) bits = static_cast<std::uint16_t>(bits | (1u << (h - 1)));
     }
     return bits;
@@ -420,7 +506,7 @@ TSign THoroscope::SignOfPoint(TPlanet point) const {
         return SignFromOrdinal(SignOrdinalOf(PositionDeg(kAscendantSlot)) + 6);
     if (point == TPlanet::plIc)
         return SignFromOrdinal(SignOrdinalOf(PositionDeg(kMidheavenSlot)) + 6);
-    return SignFromOrdinal(SignOrdinalOf(PositionDeg(SlotOf(point)->value)));
+    return SignFromOrdinal(SignOrdinalOf(PositionDeg(*SlotOf(point))));
 }
 
 THouseStory THoroscope::GetTxHouseStory(int house) const {
@@ -430,12 +516,10 @@ THouseStory THoroscope::GetTxHouseStory(int house) const {
 
 // ---- Aspects ------------------------------------------------------------------------
 
-Radians THoroscope::AspectPointPosition(int point) const {
-    if (point < 1 || point > kAspectPointCount)
+Radians THoroscope::AspectPointPosition(PointNumber point) const {
+    if (point.value < 1 || point.value > kAspectPointCount)
         throw EHoroscopeException("Incorrect Aspect Index.");
-    if (point == 13) return cusps_[1];
-    if (point == 14) return cusps_[10];
-    return positions_[static_cast<size_t>(point)];
+    return OwnAspectPoints()[static_cast<size_t>(point.value)];
 }
 
 // ---- Lookups by code --------------------------------------------------------------------
@@ -476,7 +560,8 @@ std::string_view THoroscope::SignCodeOf(std::string_view code) const {
     code = ResolveCode(code);
     if (code == PointCode(TPlanet::plDsc)) return SignCode(SignOfPoint(TPlanet::plDsc));
     if (code == PointCode(TPlanet::plIc)) return SignCode(SignOfPoint(TPlanet::plIc));
-    return SignCode(SignFromOrdinal(SignOrdinalOf(PositionDeg(SlotIndexOfCode(code) + 1))));
+    return SignCode(
+        SignFromOrdinal(SignOrdinalOf(PositionDeg(PositionSlot{SlotIndexOfCode(code) + 1}))));
 }
 
 // The position a code stands for in house lookups. The Descendant and Imum
@@ -485,10 +570,11 @@ std::string_view THoroscope::SignCodeOf(std::string_view code) const {
 // lies in house 7 (and the Imum Coeli in house 4 outside Equal houses).
 PackedDM THoroscope::HousePositionOfCode(std::string_view code) const {
     if (code == PointCode(TPlanet::plDsc) || code == PointCode(TPlanet::plIc)) {
-        const int slot = code == PointCode(TPlanet::plDsc) ? kAscendantSlot : kMidheavenSlot;
-        return DecToSexa(RadToDeg(Wrap2Pi(positions_[static_cast<size_t>(slot)] - kPi)));
+        const PositionSlot slot =
+            code == PointCode(TPlanet::plDsc) ? kAscendantSlot : kMidheavenSlot;
+        return DecToSexa(RadToDeg(Wrap2Pi(positions_[static_cast<size_t>(slot.value)] - kPi)));
     }
-    return PositionDeg(SlotIndexOfCode(code) + 1);
+    return PositionDeg(PositionSlot{SlotIndexOfCode(code) + 1});
 }
 
 std::string THoroscope::HouseCodeOf(std::string_view code) const {
@@ -502,10 +588,10 @@ std::string THoroscope::PartnerHouseCodeOf(std::string_view code) const {
 
 PackedDM THoroscope::DegreesOfCode(std::string_view code) const {
     code = ResolveCode(code);
-    if (code == PointCode(TPlanet::plMc)) return CuspDeg(10);
-    if (code == PointCode(TPlanet::plAsc)) return CuspDeg(1);
+    if (code == PointCode(TPlanet::plMc)) return CuspDeg(CuspIndex{10});
+    if (code == PointCode(TPlanet::plAsc)) return CuspDeg(CuspIndex{1});
     if (code == PointCode(TPlanet::plDsc) || code == PointCode(TPlanet::plIc)) return 0;
-    return PositionDeg(SlotIndexOfCode(code) + 1);
+    return PositionDeg(PositionSlot{SlotIndexOfCode(code) + 1});
 }
 
 std::string_view THoroscope::PositionOrder(std::string_view codeA, std::string_view codeB) const {

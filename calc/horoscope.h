@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,17 +24,44 @@ namespace zyn {
 
 class THoroscope;
 
-// What the chart needs from the wheel that displays it (implemented by the
-// wheel control). The chart does not own its wheel.
-class TWheelLink {
+// What a chart tells its observers.
+enum class TChartEvent : std::uint8_t {
+    // The chart recalculated: drop cached layout and read it again.
+    Recalculated,
+    // The chart is being destroyed: drop every reference to it. The
+    // subscription is inert from here on.
+    Destroyed,
+};
+
+using TChartHandler = std::function<void(THoroscope&, TChartEvent)>;
+
+namespace detail {
+struct ChartObserver;
+}
+
+// An observer's registration with one chart. Move-only; destroying or
+// resetting it unsubscribes. When the chart goes first, the observer hears
+// TChartEvent::Destroyed and the subscription becomes inert, so either side
+// may end first.
+class TChartSubscription {
 public:
-    virtual ~TWheelLink() = default;
-    // Forget cached layout state before a rebuild (the chart recalculated).
-    virtual void ResetLayoutCache() = 0;
-    // Read the chart again, lay out and repaint.
-    virtual void Rebuild() = 0;
-    // The chart is being destroyed: drop every reference to it.
-    virtual void ChartDestroyed(THoroscope& chart) noexcept = 0;
+    TChartSubscription() = default;
+    ~TChartSubscription() { Reset(); }
+    TChartSubscription(TChartSubscription&& other) noexcept = default;
+    TChartSubscription& operator=(TChartSubscription&& other) noexcept;
+    TChartSubscription(const TChartSubscription&) = delete;
+    TChartSubscription& operator=(const TChartSubscription&) = delete;
+
+    // Unsubscribes now; nothing when already inert.
+    void Reset() noexcept;
+    // True while the chart exists and the subscription holds.
+    bool Connected() const noexcept;
+
+private:
+    friend class THoroscope;
+    explicit TChartSubscription(std::shared_ptr<detail::ChartObserver> observer)
+        : observer_(std::move(observer)) {}
+    std::shared_ptr<detail::ChartObserver> observer_;
 };
 
 // Called around each recalculation, e.g. to show the busy cursor; both
@@ -51,15 +79,18 @@ std::string String48(std::string_view text);
 // step of the chart fills it.
 using THouseStory = std::array<std::uint8_t, 100>;
 
+// House cusps in D.MM, entries 1..13 (entry 0 unused, 13 = cusp 1 again).
+using THouseCuspsDeg = std::array<PackedDM, kHouseCount + 2>;
+// The house 1..12 of a position in D.MM among the cusps (cusp n inclusive,
+// cusp n+1 exclusive, across 0° where a house wraps); 0 when none.
+int HouseAmongCusps(const THouseCuspsDeg& cusps, PackedDM position);
+
 class THoroscope {
 public:
-    using ChangeHandler = std::function<void(THoroscope&)>;
-
     // Pending-work flags.
     static constexpr std::uint16_t kPendingPlanets = 1 << 0;
     static constexpr std::uint16_t kPendingAspects = 1 << 1;
-    static constexpr std::uint16_t kPendingYears = 1 << 2;
-    static constexpr std::uint16_t kAllPending = kPendingPlanets | kPendingAspects | kPendingYears;
+    static constexpr std::uint16_t kAllPending = kPendingPlanets | kPendingAspects;
 
     static constexpr int kFirstYear = 1500; // FromYear 1500..2099, ToYear 1501..2100
     static constexpr int kLastYear = 2100;
@@ -97,12 +128,15 @@ public:
     bool TimeUnknown() const { return timeUnknown_; }
     void SetTimeUnknown(bool value);
 
-    HouseSystemCode HouseSystem() const { return houseSystem_; }
+    // Equal houses once the birth data lie where quadrant houses fail.
+    HouseSystemCode HouseSystem() const;
     // Any byte is stored; one outside 0..2 fails at the next calculation.
     void SetHouseSystem(HouseSystemCode value);
     std::uint8_t AspectOptions() const { return aspectOptions_; }
     void SetAspectOptions(std::uint8_t value);
 
+    // The analysis years of the transit lists: stored and kept in range, no
+    // calculation reads them.
     int FromYear() const { return fromYear_; }
     void SetFromYear(int year);
     int ToYear() const { return toYear_; }
@@ -119,17 +153,21 @@ public:
     const std::string& StateName() const { return stateName_; }
     void SetStateName(std::string_view value) { stateName_ = String48(value); }
 
-    // Called after each recalculation.
-    ChangeHandler OnChange;
-
     // ---- Links --------------------------------------------------------------
 
     THoroscope* Partner() const { return partner_; }
     // Stores (also when unchanged), marks the aspects pending, recalculates
     // when active. A destroyed partner unlinks itself.
     void SetPartner(THoroscope* chart);
-    TWheelLink* Wheel() const { return wheel_; }
-    void LinkWheel(TWheelLink* wheel);
+
+    // ---- Observers ----------------------------------------------------------
+
+    // Registers a handler for the chart's events until the returned
+    // subscription ends. Handlers run in subscription order; one may end its
+    // own or another subscription, or subscribe anew (heard from the next
+    // event on).
+    [[nodiscard]] TChartSubscription Subscribe(TChartHandler handler);
+    int SubscriberCount() const { return static_cast<int>(observers_.size()); }
 
     // Copies the birth data of another chart (not its Gregorian start, orbs or
     // partner) with one recalculation when this chart is active.
@@ -139,38 +177,45 @@ public:
 
     // Stores degrees · 60 for aspect slot 0..14 and point number 0..21; a
     // change makes every step pending and recalculates when active.
-    void SetOrb(int slot, int point, int degrees);
-    ArcMinutes Orb(int slot, int point) const;
+    void SetOrb(int slot, PointNumber point, int degrees);
+    ArcMinutes Orb(int slot, PointNumber point) const;
     const TOrbTable& Orbs() const { return orbs_; }
-    // A whole orb set at once: one recalculation when it differs.
+    // A whole orb table at once: one recalculation when it differs.
     void SetOrbs(const TOrbTable& table);
 
     // ---- Calculation --------------------------------------------------------
 
     // Runs the pending steps on an active chart (retrying with Equal houses
-    // after a numerical failure), then the wheel and OnChange. Does nothing
-    // on an inactive chart. On an error the pending flags stay set, no
-    // OnChange is called and the error propagates.
+    // after a numerical failure), then tells each observer once. A mutual
+    // partner's inter-chart list is renewed too, silently: whoever shows the
+    // aspects between two charts watches both. Does nothing on an inactive
+    // chart. On an error the pending flags stay set, nobody is told and the
+    // error propagates.
     void Recalculate();
     std::uint16_t PendingFlags() const { return pending_; }
     bool RetryFlag() const { return retry_; }
-    const TimeResults& Times() const { return times_; }
+    // Times of the current birth data (computed when first asked after a change).
+    const TimeResults& Times() const;
 
     // ---- Positions and houses ------------------------------------------------
 
-    Radians PositionRad(int slot) const; // slot 1..18
-    PackedDM PositionDeg(int slot) const;
-    Radians CuspRad(int i) const; // cusp array entry 0..13
-    PackedDM CuspDeg(int i) const;
+    Radians PositionRad(PositionSlot slot) const; // slot 1..18
+    PackedDM PositionDeg(PositionSlot slot) const;
+    Radians CuspRad(CuspIndex i) const; // cusp array entry 0..13
+    PackedDM CuspDeg(CuspIndex i) const;
     // 2π − cusp 1: turns the zodiac so that the Ascendant lies on the left.
     Radians WheelRotation() const;
-    // The slot at rank 1..12 of the longitude order; 0 for other ranks.
-    int PointInOrder(int rank) const;
-    bool IsRetrograde(int slot) const;
+    // The slot at rank 1..12 of the longitude order; slot 0 for other ranks.
+    PositionSlot PointInOrder(int rank) const;
+    // False for slots without a body (0, 13..18).
+    bool IsRetrograde(PositionSlot slot) const;
     // The house 1..12 of a position in D.MM (cusp n inclusive, cusp n+1
     // exclusive); 0 when none.
     int HouseOf(PackedDM position) const;
-    int HouseOfPlanet(int ordinal) const; // ordinal 0..11
+    // Cusps 1..13 in D.MM (entry 0 unused, 13 = cusp 1), for callers that
+    // place many points at once with HouseAmongCusps.
+    THouseCuspsDeg CuspsDeg() const;
+    int HouseOfPlanet(TPlanet body) const; // Sun .. South Node
     TPlanetSet PlanetsInHouse(int house) const;
     TPlanetSet PlanetsInSign(TSign sign) const;
     // Bit h − 1 for each house h whose cusp lies in the sign, both ends included.
@@ -187,7 +232,7 @@ public:
     const TAspectList& Aspects() const { return inChart_; }
     const TAspectList& InterAspects() const { return interChart_; }
     // Longitude of aspect point 1..14; "Incorrect Aspect Index." otherwise.
-    Radians AspectPointPosition(int point) const;
+    Radians AspectPointPosition(PointNumber point) const;
 
     // ---- Lookups by code ("SU" .. "IC", "DR" the Descendant's ruler) ----------
 
@@ -211,9 +256,13 @@ public:
     Harmony InterAspectHarmony(std::string_view codeA, std::string_view codeB) const;
 
 private:
-    void ComputeTimes();
+    friend class TChartSubscription;
+    void BirthDataChanged();
+    void SyncTimes() const;
     void PlanetsStep();
+    // The aspects of this chart, and a mutual partner's inter-chart list.
     void AspectsStep();
+    void Notify(TChartEvent event);
     void MarkAllPending();
     AspectPoints OwnAspectPoints() const;
     int AspectPointCount() const { return timeUnknown_ ? 12 : kAspectPointCount; }
@@ -229,7 +278,7 @@ private:
     bool active_ = false;
     TimeInputs in_;
     bool timeUnknown_ = false;
-    HouseSystemCode houseSystem_ = kPlacidus;
+    mutable HouseSystemCode houseSystem_ = kPlacidus;
     std::uint8_t aspectOptions_ = 0;
     int fromYear_ = 1996;
     int toYear_ = 1997;
@@ -237,7 +286,10 @@ private:
 
     std::uint16_t pending_ = 0;
     bool retry_ = false;
-    TimeResults times_;
+    // Times follow the birth data lazily: several setters in a row compute
+    // them once. The Equal-houses fallback they force lands in houseSystem_.
+    mutable bool timesPending_ = false;
+    mutable TimeResults times_;
 
     PositionArray positions_{};
     std::array<bool, kBodySlotCount + 1> retrograde_{};
@@ -247,11 +299,12 @@ private:
     TOrbTable orbs_;
     TAspectList inChart_;
     TAspectList interChart_;
+    bool inChartCleared_ = false; // emptied by the aspect options, not recomputed
     std::array<THouseStory, 2> houseStories_{};
 
     THoroscope* partner_ = nullptr;
     std::vector<THoroscope*> namedBy_; // charts whose partner is this one
-    TWheelLink* wheel_ = nullptr;
+    std::vector<std::shared_ptr<detail::ChartObserver>> observers_;
 };
 
 } // namespace zyn

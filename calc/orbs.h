@@ -13,13 +13,22 @@ namespace zyn {
 
 // Orbs in arc minutes, indexed by aspect slot (kind + 1) and point number.
 // Slots 0..14 and points 0..21 exist; slots 1..13 and points 1..14 are used.
+// The one orb table type: a chart's orbs and a stored orb set alike.
 class TOrbTable {
 public:
     static constexpr int kSlotCount = 15;
     static constexpr int kPointCount = 22;
 
-    static bool ValidIndex(int slot, int point) {
+    static constexpr bool ValidIndex(int slot, int point) {
         return slot >= 0 && slot < kSlotCount && point >= 0 && point < kPointCount;
+    }
+    // Whole degrees as stored orbs: an orb beyond the half circle admits
+    // everything, so the minutes stay within ±21600.
+    static constexpr ArcMinutes FromDegrees(long long degrees) {
+        const long long minutes = degrees * 60;
+        return static_cast<ArcMinutes>(minutes < -kArcMinutesPerCircle  ? -kArcMinutesPerCircle
+                                       : minutes > kArcMinutesPerCircle ? kArcMinutesPerCircle
+                                                                        : minutes);
     }
     // Both indices must be valid.
     ArcMinutes At(int slot, int point) const {
@@ -38,9 +47,8 @@ private:
 };
 
 // Whole degrees of the built-in synastry set per point number 1..14, in the
-// column order of the orb-set table: 0°, 30°, 45°, 60°, 90°, 120°, 135°, 150°, 180°.
-inline constexpr std::array<AspectKind, 9> kOrbColumnKinds = {0, 2, 3, 4, 6, 8, 9, 10, 12};
-using OrbRow = std::array<int, kOrbColumnKinds.size()>;
+// column order of the orb-set table (kAspectKinds).
+using OrbRow = std::array<int, kAspectKinds.size()>;
 extern const std::array<OrbRow, kAspectPointCount> kSynastryOrbDegrees;
 
 // One found aspect. In an inter-chart list `first` is a point of the chart
@@ -71,14 +79,24 @@ public:
     std::span<const int> RecordsOf(int point) const;
     // Appends and indexes the record under both points (once when they are
     // the same number); false when full.
-    bool Append(const TAspectRecord& r);
+    bool Append(const TAspectRecord& r) {
+        if (Full()) return false;
+        records_[static_cast<size_t>(count_++)] = r;
+        Index(r.first, count_);
+        if (r.second != r.first) Index(r.second, count_);
+        return true;
+    }
 
 private:
     struct PointIndex {
         int count = 0;
         std::array<int, kIndexCapacity> records{};
     };
-    void Index(int point, int recordNumber);
+    void Index(int point, int recordNumber) {
+        if (point < 1 || point > kAspectPointCount) return;
+        PointIndex& p = index_[static_cast<size_t>(point)];
+        if (p.count < kIndexCapacity) p.records[static_cast<size_t>(p.count++)] = recordNumber;
+    }
 
     int count_ = 0;
     std::array<TAspectRecord, kCapacity> records_{};
@@ -105,6 +123,23 @@ void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const Aspe
 // Every own point 1..ownCount against every partner point 1..partnerCount.
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
                               int ownCount, const AspectPoints& partner, int partnerCount);
+
+// Both lists of a chart without partner: within the chart, and between the
+// chart and itself, as the two searches above would find them.
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
+                            const AspectPoints& points, int pointCount);
+
+// One side of a pair of charts: its points, orbs and inter-chart list.
+struct TPairSide {
+    const AspectPoints& points;
+    int pointCount;
+    const TOrbTable& orbs;
+    TAspectList& list;
+};
+// Both inter-chart lists of two charts that name each other as partner, with
+// each separation computed once: each list equals FindAspectsBetweenCharts
+// from its own side.
+void FindAspectsBetweenPartners(TPairSide a, TPairSide b);
 
 // "+" or "-" of a found aspect. A conjunction goes by the point classes:
 // within one chart by the first point's, between two charts "+" when both

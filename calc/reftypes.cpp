@@ -8,28 +8,27 @@ namespace {
 
 struct PointRow {
     std::string_view code;
-    std::string_view englishName;
     GlyphCode glyph;
     PointClass pointClass;
 };
 
 constexpr std::array<PointRow, kPointCount> kPoints{{
-    {"SU", "Sun", 0xB8, PointClass::Harmonious},
-    {"MO", "Moon", 0x9B, PointClass::Harmonious},
-    {"ME", "Murcury", 0xBE, PointClass::Harmonious},
-    {"VE", "Venus", 0xB1, PointClass::Harmonious},
-    {"MA", "Mars", 0xA1, PointClass::Tense},
-    {"JU", "Jupiter", 0xA5, PointClass::Harmonious},
-    {"SA", "Saturn", 0x97, PointClass::Tense},
-    {"UR", "Uranus", 0x86, PointClass::Tense},
-    {"NE", "Neptune", 0x87, PointClass::Tense},
-    {"PL", "Pluto", 0x88, PointClass::Tense},
-    {"NN", "North Node", 0xA8, PointClass::Harmonious},
-    {"SN", "South Node", 0x82, PointClass::Tense},
-    {"AS", "Ascendant", 0x7C, PointClass::Harmonious},
-    {"MC", "MC", 0x5B, PointClass::Harmonious},
-    {"DS", "Decendant", 0xFE, PointClass::None},
-    {"IC", "IC", 0x5D, PointClass::None},
+    {"SU", 0xB8, PointClass::Harmonious},
+    {"MO", 0x9B, PointClass::Harmonious},
+    {"ME", 0xBE, PointClass::Harmonious},
+    {"VE", 0xB1, PointClass::Harmonious},
+    {"MA", 0xA1, PointClass::Tense},
+    {"JU", 0xA5, PointClass::Harmonious},
+    {"SA", 0x97, PointClass::Tense},
+    {"UR", 0x86, PointClass::Tense},
+    {"NE", 0x87, PointClass::Tense},
+    {"PL", 0x88, PointClass::Tense},
+    {"NN", 0xA8, PointClass::Harmonious},
+    {"SN", 0x82, PointClass::Tense},
+    {"AS", 0x7C, PointClass::Harmonious},
+    {"MC", 0x5B, PointClass::Harmonious},
+    {"DS", 0xFE, PointClass::None},
+    {"IC", 0x5D, PointClass::None},
 }};
 
 struct SignRow {
@@ -105,11 +104,6 @@ std::optional<TSign> SignOfCode(std::string_view code) {
 }
 
 TPlanet RulerOf(TSign s) { return SignAt(s).ruler; }
-
-std::string_view EnglishPointName(PointNumber n) {
-    const auto p = PlanetOf(n);
-    return p ? PointAt(*p).englishName : std::string_view{};
-}
 
 GlyphCode PointGlyph(TPlanet p) { return PointAt(p).glyph; }
 GlyphCode SignGlyph(TSign s) { return SignAt(s).glyph; }

@@ -172,10 +172,6 @@ inline constexpr std::string_view kDescendantRulerCode = "DR";
 // The sign's ruler: the only sign-to-planet mapping of the chart.
 TPlanet RulerOf(TSign s);
 
-// The program's fixed English label for point numbers 1..16 (spellings as
-// stored in the texts: "Murcury", "Decendant"); empty for any other number.
-std::string_view EnglishPointName(PointNumber n);
-
 GlyphCode PointGlyph(TPlanet p);
 GlyphCode SignGlyph(TSign s);
 inline constexpr GlyphCode kRetrogradeGlyph = 0xB6;
@@ -197,9 +193,15 @@ inline constexpr AspectKind kConjunction = 0;
 inline constexpr AspectKind kQuincunx = 10;
 inline constexpr AspectKind kOpposition = 12;
 
+// The nine kinds that are aspects, by angle: 0°, 30°, 45°, 60°, 90°, 120°,
+// 135°, 150°, 180°. Also the column order of orb sets and of the symbol list.
+inline constexpr std::array<AspectKind, 9> kAspectKinds = {0, 2, 3, 4, 6, 8, 9, 10, 12};
+
 constexpr bool IsValidKind(AspectKind k) { return k >= 0 && k < kAspectKindCount; }
 constexpr bool IsAspect(AspectKind k) {
-    return IsValidKind(k) && k != 1 && k != 5 && k != 7 && k != 11;
+    for (AspectKind a : kAspectKinds)
+        if (a == k) return true;
+    return false;
 }
 // Orb tables are indexed by slot = kind + 1 (1..13).
 constexpr int AspectSlot(AspectKind k) { return k + 1; }
@@ -221,6 +223,11 @@ Harmony KindHarmonyBetweenCharts(AspectKind k);
 // Cusps indexed 0..13: entry 0 repeats cusp 12, entry 13 repeats cusp 1.
 inline constexpr int kHouseCount = 12;
 inline constexpr int kCuspArraySize = 14;
+// An entry 0..13 of a chart's cusp array (entry n is cusp n for 1..12).
+struct CuspIndex {
+    int value = 0;
+    friend constexpr bool operator==(CuspIndex, CuspIndex) = default;
+};
 
 // ---- Packed encodings and angle helpers ------------------------------------
 

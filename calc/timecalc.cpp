@@ -1,5 +1,6 @@
 #include "calc/timecalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -151,8 +152,12 @@ Nutation NutationAt(Extended centuries) {
 
 Radians MeanObliquityAt(Extended centuries) {
     // IAU 2006: 84381.406" − 46.836769" t − 0.0001831" t² + 0.00200340" t³ …,
-    // t from J2000.0.
-    const Extended t = CenturiesSinceJ2000(centuries);
+    // t from J2000.0. The polynomial holds for some thousands of years and
+    // runs away beyond; far dates (which the ephemeris refuses anyway, but the
+    // polar test sees first) keep the value at ±10,000 years.
+    constexpr Extended kValidCenturies = 100;
+    const Extended t =
+        std::clamp(CenturiesSinceJ2000(centuries), -kValidCenturies, kValidCenturies);
     const Extended arcSeconds =
         84381.406L +
         t * (-46.836769L +

@@ -109,7 +109,7 @@ BirthSources::~BirthSources() = default;
 
 TDataCollection& BirthSources::Atlas() {
     if (!atlas_) {
-        atlasDb_ = TZynDatabase::Open(ResourcePath(kSeedFileName));
+        atlasDb_ = TZynDatabase::OpenReadOnly(ResourcePath(kSeedFileName));
         atlas_ = std::make_unique<TDataCollection>(*atlasDb_, "UK");
         atlas_->SetTablesActive(true);
     }
@@ -122,7 +122,7 @@ TDataCollection& BirthSources::UserData() {
         const auto file = FindFileIgnoringCase(userFolder_, "Data/ZYN32.db");
         if (!file)
             throw BadInput{"--person: no database of the program in " + userFolder_.string()};
-        userDb_ = TZynDatabase::Open(*file);
+        userDb_ = TZynDatabase::OpenReadOnly(*file);
         user_ = std::make_unique<TDataCollection>(*userDb_, "UK");
         user_->SetTablesActive(true);
     }

@@ -25,7 +25,7 @@ constexpr int kMidheavenNumber = 14;
 
 TPlanet PointOfNumber(int number) { return *PlanetOf(PointNumber{number}); }
 
-int SlotOfNumber(int number) { return SlotOf(PointOfNumber(number))->value; }
+PositionSlot SlotOfNumber(int number) { return *SlotOf(PointOfNumber(number)); }
 
 constexpr const char* kPointNames[] = {"Sun",        "Moon",       "Mercury",   "Venus",    "Mars",
                                        "Jupiter",    "Saturn",     "Uranus",    "Neptune",  "Pluto",
@@ -37,37 +37,9 @@ constexpr const char* kSignNames[] = {"Aries",       "Taurus",    "Gemini",   "C
 // The house of a reported point by the chart's cusps. The Ascendant and the
 // Midheaven are cusps 1 and 10 themselves, except when the birth time is
 // unknown and the cusps are turned onto the Sun's sign.
-int HouseOfSlot(const THoroscope& chart, int slot) {
+int HouseOfSlot(const THoroscope& chart, PositionSlot slot) {
     return chart.HouseOf(chart.PositionDeg(slot));
 }
-
-// THoroscope::HouseOf for many points of one chart: the cusps in D.MM are
-// converted once instead of twice per house and point (a batch writes
-// fourteen points per chart). Same rule: cusp n inclusive, cusp n+1
-// exclusive, across 0° where a house wraps.
-class HouseFinder {
-public:
-    explicit HouseFinder(const THoroscope& chart) {
-        for (int n = 1; n <= kHouseCount + 1; ++n)
-            cusps_[static_cast<std::size_t>(n)] = chart.CuspDeg(n);
-    }
-    int HouseOf(PackedDM position) const {
-        if (!std::isfinite(position)) return 0;
-        PackedDM l = std::fmod(position, 360.0L);
-        if (l < 0) l += 360.0L;
-        if (l >= 360.0L) l = 0;
-        for (std::size_t n = 1; n <= kHouseCount; ++n) {
-            const PackedDM from = cusps_[n], to = cusps_[n + 1];
-            const bool in = from <= to ? from <= l && l < to
-                                       : (from <= l && l < 360.0L) || (0.0L <= l && l < to);
-            if (in) return static_cast<int>(n);
-        }
-        return 0;
-    }
-
-private:
-    std::array<PackedDM, kHouseCount + 2> cusps_{};
-};
 
 // DegreeText of a position in [0, 30): truncated to the arc minute as D.MM.
 void AppendDegreeText(std::string& out, PackedDM x) {
@@ -285,9 +257,9 @@ void AppendChartJson(std::string& out, const THoroscope& chart, const BirthData&
     out += ",\"utc_offset_minutes\":";
     AppendInt(out, UtcOffsetMinutesEast(chart));
     out += ",\"points\":[";
-    const HouseFinder houses(chart);
+    const THouseCuspsDeg cusps = chart.CuspsDeg();
     for (int n = 1; n <= kReportedPoints; ++n) {
-        const int slot = SlotOfNumber(n);
+        const PositionSlot slot = SlotOfNumber(n);
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         if (n > 1) out += ',';
         out += "{\"code\":\"";
@@ -299,7 +271,7 @@ void AppendChartJson(std::string& out, const THoroscope& chart, const BirthData&
         out += "\",\"dmm\":\"";
         AppendDegreeText(out, sd.degree);
         out += "\",\"house\":";
-        AppendInt(out, houses.HouseOf(chart.PositionDeg(slot)));
+        AppendInt(out, HouseAmongCusps(cusps, chart.PositionDeg(slot)));
         out += ",\"retrograde\":";
         AppendBool(out, chart.IsRetrograde(slot));
         out += '}';
@@ -307,7 +279,7 @@ void AppendChartJson(std::string& out, const THoroscope& chart, const BirthData&
     out += "],\"cusps\":[";
     for (int i = 1; i <= kHouseCount; ++i) {
         if (i > 1) out += ',';
-        AppendNumber(out, Rounded(RadToDeg(chart.CuspRad(i)), 1e6));
+        AppendNumber(out, Rounded(RadToDeg(chart.CuspRad(CuspIndex{i})), 1e6));
     }
     out += "],\"aspects\":";
     AppendAspects(out, chart.Aspects(), false);
@@ -389,7 +361,7 @@ std::string ChartText(const THoroscope& chart, const BirthData& birth) {
     // a chart without a birth time turns cusp 1 onto the Sun's sign.
     const bool equal = chart.HouseSystem() == kEqualHouses;
     for (int n = 1; n <= kReportedPoints; ++n) {
-        const int slot = SlotOfNumber(n);
+        const PositionSlot slot = SlotOfNumber(n);
         const SignDegree sd = SignAndDegree(chart.PositionDeg(slot));
         const char* label = kPointNames[n - 1];
         if (n == kAscendantNumber && chart.TimeUnknown()) label = "Cusp 1";
@@ -403,7 +375,7 @@ std::string ChartText(const THoroscope& chart, const BirthData& birth) {
     }
     out << "\nHouse cusps\n";
     for (int i = 1; i <= kHouseCount; ++i) {
-        const SignDegree sd = SignAndDegree(chart.CuspDeg(i));
+        const SignDegree sd = SignAndDegree(chart.CuspDeg(CuspIndex{i}));
         std::snprintf(line, sizeof line, "  %2d %6s %s %s\n", i, DegreeText(sd.degree).c_str(),
                       std::string(SignCode(sd.sign)).c_str(), kSignNames[Ordinal(sd.sign)]);
         out << line;

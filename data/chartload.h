@@ -9,7 +9,7 @@
 //   void SetBirthDate(PackedDate);  void SetBirthTime(PackedHM);
 //   void SetSummerTime(PackedHM);   void SetTimeUnknown(bool);
 //   void SetZoneTime(PackedHM);
-//   void SetOrb(int slot, int pointNumber, int degrees);
+//   void SetOrbs(const TOrbTable&);
 #pragma once
 
 #include "data/datacollection.h"
@@ -43,7 +43,8 @@ void AssignBirthData(const TBirthData& person, Chart& chart) {
 }
 
 // The one way a stored person reaches a chart. False (chart unchanged) when
-// "NAME" has no such person.
+// "NAME" has no such person; a damaged record raises EDamagedRecord and a
+// failing database ESqliteError, with the chart unchanged too.
 template <class Chart>
 bool LoadPersonIntoChart(TDataCollection& data, std::string_view firstName,
                          std::string_view lastName, Chart& chart) {
@@ -53,18 +54,11 @@ bool LoadPersonIntoChart(TDataCollection& data, std::string_view firstName,
     return true;
 }
 
-// Fills the chart's orb table (slots 1..13, points 1..14) with the chart
-// inactive meanwhile.
+// Replaces the chart's orb table: an active chart recalculates once when it
+// changed.
 template <class Chart>
-void AssignOrbSet(const TOrbSet& orbs, Chart& chart) {
-    const bool wasActive = chart.Active();
-    chart.SetActive(false);
-    for (int slot = 1; slot <= 13; ++slot) {
-        for (int point = 1; point <= kAspectPointCount; ++point) {
-            chart.SetOrb(slot, point, orbs.At(slot, point));
-        }
-    }
-    chart.SetActive(wasActive);
+void AssignOrbSet(const TOrbTable& orbs, Chart& chart) {
+    chart.SetOrbs(orbs);
 }
 
 template <class Chart>

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -55,13 +56,16 @@ std::string Reason(int code, const std::string& contentFault) {
 }
 
 // Reads what a damaged or foreign file gets wrong first: the header, the
-// schema version and every page's structure. Only reads.
-void CheckDatabase(SqliteConnection& connection) {
+// schema version, the program's tables and the first page of each; with
+// TDatabaseCheck::Full every page's structure too. Only reads. Returns the
+// schema version.
+int CheckDatabase(SqliteConnection& connection, TDatabaseCheck check) {
     const fs::path& file = connection.File();
     int version = 0;
     try {
         version = ReadSchemaVersion(connection);
     } catch (const ESqliteError& e) {
+        if (IsDamageCode(e.Code())) throw; // already names the file and the damage
         Unusable(file, Reason(e.Code(), "it is damaged or is not a database"));
     }
     if (version == 0) Unusable(file, "it is not a Zyn Duvessa database");
@@ -70,17 +74,41 @@ void CheckDatabase(SqliteConnection& connection) {
                            std::to_string(version) + ", this version reads up to " +
                            std::to_string(kSchemaVersion) + ")");
     }
-    std::string verdict;
+    if (check == TDatabaseCheck::Full) {
+        const std::string problem = connection.FirstProblem();
+        if (!problem.empty()) Unusable(file, "it is damaged (" + problem + ")");
+    }
     try {
-        SqliteStatement check = connection.Prepare(sql::kQuickCheck);
-        while (check.Step()) {
-            if (verdict.empty()) verdict = check.Text(0);
+        std::vector<std::string> tables;
+        {
+            SqliteStatement names = connection.Prepare(sql::kTableNames);
+            while (names.Step()) tables.push_back(names.Text(0));
+        }
+        for (const TTableDef& def : AllTables()) {
+            if (def.perLanguage) continue;
+            const bool present = std::any_of(tables.begin(), tables.end(), [&](const auto& t) {
+                return SameName(t, def.baseName);
+            });
+            if (!present) {
+                Unusable(file, "the table \"" + std::string(def.baseName) + "\" is missing");
+            }
+        }
+        // The first page of each table: a damaged root page shows at once.
+        for (const std::string& table : tables) {
+            if (!MatchTableName(table)) continue;
+            SqliteStatement probe = connection.Prepare(sql::FirstRow(table));
+            probe.Step();
         }
     } catch (const ESqliteError& e) {
+        if (IsDamageCode(e.Code())) throw;
         Unusable(file, Reason(e.Code(), "it is damaged"));
     }
-    if (verdict != "ok") Unusable(file, "it is damaged (" + verdict + ")");
+    return version;
 }
+
+// A first start copies the seed under "ZYN32.db" + this + a unique part and
+// renames the copy when it is complete.
+constexpr std::string_view kTempInfix = ".new-";
 
 fs::path UniqueTempName(const fs::path& finalName) {
     static std::atomic<unsigned> counter{0};
@@ -91,8 +119,36 @@ fs::path UniqueTempName(const fs::path& finalName) {
     const auto pid = static_cast<unsigned long>(getpid());
 #endif
     return finalName.parent_path() /
-           (finalName.filename().string() + ".new-" + std::to_string(pid) + "-" +
+           (finalName.filename().string() + std::string(kTempInfix) + std::to_string(pid) + "-" +
             std::to_string(stamp) + "-" + std::to_string(counter++));
+}
+
+// A copy in progress writes its file without pause and is renamed a moment
+// after the last write (a full copy of the 32 MB seed takes well under a
+// second, its check as long again), so a temporary copy that nobody has
+// written for this long was left by an interrupted start. The age needs no
+// lock and holds for starts on other machines sharing the folder, as long as
+// their clocks agree within the margin.
+constexpr auto kStaleCopyAge = std::chrono::minutes(10);
+
+// Removes the temporary copies (and their journals) of interrupted first
+// starts from the database folder. Failures are ignored: the files only take
+// space.
+void RemoveStaleCopies(const fs::path& folder) {
+    const std::string prefix = std::string(kDatabaseFileName) + std::string(kTempInfix);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix))
+            continue;
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        const auto written = fs::last_write_time(it->path(), fileError);
+        if (fileError || fs::file_time_type::clock::now() - written < kStaleCopyAge) continue;
+        stale.push_back(it->path());
+    }
+    for (const fs::path& file : stale) fs::remove(file, ec);
 }
 
 void RemoveQuietly(const fs::path& file) {
@@ -101,38 +157,35 @@ void RemoveQuietly(const fs::path& file) {
     fs::remove(fs::path(file.string() + "-journal"), ec);
 }
 
-// Puts `from` in place as `to` unless `to` appeared meanwhile (another copy
-// of the program starting at the same moment): a finished database is never
-// replaced.
-void MoveIntoPlace(const fs::path& from, const fs::path& to) {
+// Puts `from` in place as `to`; false, leaving `from` where it is, when `to`
+// appeared meanwhile (another copy of the program starting at the same
+// moment): a finished database is never replaced.
+bool MoveIntoPlace(const fs::path& from, const fs::path& to) {
 #if defined(_WIN32)
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        throw EZynError("Cannot create the database file " + Quoted(to) + ": error " +
-                        std::to_string(GetLastError()));
-    }
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    throw EZynError("Cannot create the database file " + Quoted(to) + ": error " +
+                    std::to_string(error));
 #else
     // A hard link fails when the name exists, which rename would not.
     if (::link(from.c_str(), to.c_str()) == 0) {
         ::unlink(from.c_str());
-        return;
+        return true;
     }
-    const int error = errno;
-    if (error == EEXIST) {
-        throw EZynError("Cannot create the database file " + Quoted(to) +
-                        ": another file of that name appeared meanwhile");
-    }
+    if (errno == EEXIST) return false;
     // File systems without hard links.
     std::error_code ec;
-    if (fs::exists(to, ec)) {
-        throw EZynError("Cannot create the database file " + Quoted(to) +
-                        ": another file of that name appeared meanwhile");
-    }
+    if (fs::exists(to, ec)) return false;
     fs::rename(from, to, ec);
     if (ec) throw EZynError("Cannot create the database file " + Quoted(to) + ": " + ec.message());
+    return true;
 #endif
 }
 
-void CopySeed(const fs::path& seedFile, const fs::path& target) {
+// Copies the seed to `target`; false when another start of the program put
+// its copy there meanwhile (complete, as a copy takes the name only then).
+bool CopySeed(const fs::path& seedFile, const fs::path& target) {
     std::error_code ec;
     if (!fs::is_regular_file(seedFile, ec)) {
         throw EZynError("The delivered database " + Quoted(seedFile) +
@@ -156,10 +209,13 @@ void CopySeed(const fs::path& seedFile, const fs::path& target) {
             sqlite3_backup_step(backup, -1);
             const int rc = sqlite3_backup_finish(backup);
             if (rc != SQLITE_OK) throw EZynError(sqlite3_errstr(rc));
-            // The copy must be usable before it takes the user's name.
-            CheckDatabase(copy);
+            // The copy must be usable before it takes the user's name; this
+            // is the one full check of the file.
+            CheckDatabase(copy, TDatabaseCheck::Full);
         }
-        MoveIntoPlace(temp, target);
+        if (MoveIntoPlace(temp, target)) return true;
+        RemoveQuietly(temp);
+        return false;
     } catch (const std::exception& e) {
         RemoveQuietly(temp);
         if (createdFolder) fs::remove(folder, ec); // only when still empty
@@ -206,23 +262,42 @@ TZynDatabase::TZynDatabase(const fs::path& file, SqliteConnection::Mode mode)
 TZynDatabase::~TZynDatabase() = default;
 
 std::unique_ptr<TZynDatabase> TZynDatabase::Connect(const fs::path& userDataFolder,
-                                                    const fs::path& seedFile) {
+                                                    const fs::path& seedFile,
+                                                    TDatabaseCheck check) {
     const fs::path folder = FindFileIgnoringCase(userDataFolder, kDatabaseFolderName)
                                 .value_or(userDataFolder / kDatabaseFolderName);
+    RemoveStaleCopies(folder);
     const auto existing = FindFileIgnoringCase(folder, kDatabaseFileName);
-    if (existing) return Open(*existing);
+    if (existing) return Open(*existing, check);
     const fs::path file = folder / kDatabaseFileName;
-    CopySeed(seedFile, file);
-    return Open(file);
+    // Our own copy had its full check; another start's copy gets the one asked for.
+    const bool copied = CopySeed(seedFile, file);
+    return Open(file, copied ? TDatabaseCheck::Quick : check);
 }
 
-std::unique_ptr<TZynDatabase> TZynDatabase::Open(const fs::path& file) {
+std::unique_ptr<TZynDatabase> TZynDatabase::Open(const fs::path& file, TDatabaseCheck check) {
+    return OpenExisting(file, SqliteConnection::Mode::ReadWrite, check);
+}
+
+std::unique_ptr<TZynDatabase> TZynDatabase::OpenReadOnly(const fs::path& file,
+                                                         TDatabaseCheck check) {
+    return OpenExisting(file, SqliteConnection::Mode::ReadOnly, check);
+}
+
+std::unique_ptr<TZynDatabase> TZynDatabase::OpenExisting(const fs::path& file,
+                                                         SqliteConnection::Mode mode,
+                                                         TDatabaseCheck check) {
     std::error_code ec;
     if (!fs::exists(file, ec)) Unusable(file, "it does not exist");
     if (!fs::is_regular_file(file, ec)) Unusable(file, "it is not a file");
-    std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, SqliteConnection::Mode::ReadWrite));
-    CheckDatabase(db->connection_);
-    MigrateSchema(db->connection_, MigrationSteps());
+    std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, mode));
+    const int version = CheckDatabase(db->connection_, check);
+    if (mode != SqliteConnection::Mode::ReadOnly) {
+        MigrateSchema(db->connection_, MigrationSteps());
+    } else if (version < kSchemaVersion) {
+        Unusable(file, "it was written by an older version of Zyn Duvessa; start the program "
+                       "once to bring it up to date");
+    }
     return db;
 }
 

@@ -26,19 +26,40 @@ inline constexpr std::string_view kSeedFileName = "ZYN32.seed";
 // One step of the schema history: brings a database from version n to n + 1.
 using TMigrationStep = std::function<void(SqliteConnection&)>;
 
+// How much of a database file an open reads to check it.
+enum class TDatabaseCheck {
+    // The header, the schema version, the program's tables and the first
+    // page of each: a few pages. SQLite's atomic commit keeps a file whole
+    // from one run to the next; damage that a later statement meets is
+    // reported then, with the file's first problem.
+    Quick,
+    // Also SQLite's structure check of every page: reads the whole file.
+    Full,
+};
+
 class TZynDatabase {
 public:
     // The user's database <userDataFolder>/Data/ZYN32.db (folder and file names
     // matched without regard to case). When it does not exist yet it is copied
-    // from the seed in one step that either completes or leaves nothing behind;
-    // an existing file is never replaced. A file that cannot be read, is
-    // damaged or is no database of this program raises EZynError naming the
-    // file and stays as it was.
+    // from the seed under a temporary name, checked in full and renamed, so it
+    // either completes or leaves nothing behind; an existing file is never
+    // replaced, and when another start of the program put its copy in place
+    // meanwhile, that one is used. Temporary copies left by interrupted first
+    // starts are removed. A file that cannot be read, is damaged or is no
+    // database of this program raises EZynError naming the file and stays as
+    // it was.
     static std::unique_ptr<TZynDatabase> Connect(const std::filesystem::path& userDataFolder,
-                                                 const std::filesystem::path& seedFile);
+                                                 const std::filesystem::path& seedFile,
+                                                 TDatabaseCheck check = TDatabaseCheck::Quick);
     // An existing database file, checked as above and brought to the current
     // schema version.
-    static std::unique_ptr<TZynDatabase> Open(const std::filesystem::path& file);
+    static std::unique_ptr<TZynDatabase> Open(const std::filesystem::path& file,
+                                              TDatabaseCheck check = TDatabaseCheck::Quick);
+    // An existing database file for reading only (the delivered seed, or a
+    // user's database read by another program). A file of an older schema
+    // version is refused, as it cannot be brought up to date.
+    static std::unique_ptr<TZynDatabase> OpenReadOnly(const std::filesystem::path& file,
+                                                      TDatabaseCheck check = TDatabaseCheck::Quick);
     // A new database holding the empty schema: the language-independent tables
     // and, for each language code, the eight per-language tables. Refuses to
     // touch an existing file.
@@ -95,6 +116,9 @@ public:
 
 private:
     explicit TZynDatabase(const std::filesystem::path& file, SqliteConnection::Mode mode);
+    static std::unique_ptr<TZynDatabase> OpenExisting(const std::filesystem::path& file,
+                                                      SqliteConnection::Mode mode,
+                                                      TDatabaseCheck check);
     void CreateTable(const TTableDef& def, std::string_view tableName);
 
     struct CachedStatement {

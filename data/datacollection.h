@@ -5,6 +5,7 @@
 // numbers. One instance for the whole program.
 #pragma once
 
+#include "calc/orbs.h"
 #include "calc/reftypes.h"
 #include "calc/timecalc.h"
 #include "data/database.h"
@@ -49,15 +50,12 @@ struct TPlace {
     std::string summerName; // empty when the place has no summer-time region
 };
 
-// An orb table in whole degrees, indexed [aspect slot][point number]: slots
-// 0..14 and points 0..21 exist, slots 1..13 and points 1..14 are used.
-inline constexpr int kOrbSlots = 15;
-inline constexpr int kOrbPoints = 22;
-struct TOrbSet {
-    std::array<std::array<int, kOrbPoints>, kOrbSlots> degrees{};
-    int At(int slot, int point) const {
-        return degrees[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)];
-    }
+// A stored record whose values cannot be what its fields hold (a birth time
+// that is no time, an orb that is no number): the message names the record,
+// the field and the value.
+class EDamagedRecord : public EZynError {
+public:
+    using EZynError::EZynError;
 };
 
 // The record of "HELP" whose text holds the language's tokens.
@@ -87,7 +85,10 @@ public:
     void SetLanguageSuffix(std::string_view languageCode);
     const std::string& LanguageSuffix() const { return languageCode_; }
 
-    // The lookups never raise; "not found" gives the default result.
+    // The lookups answer "not found" with the default result. A database
+    // that fails them (an SQLite error, a missing table, a damaged file)
+    // raises ESqliteError, a record whose values are damaged EDamagedRecord;
+    // both are EZynError naming the file.
     // Zone offset (H.MM, positive west) of the region in force on the date
     // number; 0 when not found.
     PackedHM ZoneOffsetAt(std::string_view zoneName, std::int64_t dateNumber);
@@ -101,18 +102,26 @@ public:
                                 PackedDate birthDate);
 
     // The place of that name in the state of that name (both without regard
-    // to case); nothing when there is none.
+    // to case); nothing when there is none. Raises as the lookups do.
     std::optional<TPlace> FindPlace(std::string_view stateName, std::string_view placeName);
 
     // The stored person (first and last name without regard to case) in chart
     // form, with the Gregorian start of the birth place; nothing when there is
-    // no such person.
+    // no such person. A birth date that is no day of the calendar in force at
+    // the place, a birth time or summer-time text that is no such value
+    // raises EDamagedRecord naming the person; database failures raise as the
+    // lookups do. (The zone text is read leniently: one that is no number
+    // counts as 0.)
     std::optional<TBirthData> LoadPerson(std::string_view firstName, std::string_view lastName);
-    // The orb set from the bound "ORBDEF": every orb 0 unless the set has its
-    // record for point 1; then that record and the following ones of the set.
-    TOrbSet LoadOrbSet(std::string_view orbSetName);
+    // The orb set from the bound "ORBDEF" as an orb table (whole degrees of
+    // the table in arc minutes): every orb 0 unless the set has its record for
+    // point 1; then that record and the following ones of the set. An orb that
+    // is no whole number raises EDamagedRecord; database failures raise as the
+    // lookups do.
+    TOrbTable LoadOrbSet(std::string_view orbSetName);
 
-    // The text of a "HELP" record of the bound language; nothing when missing.
+    // The text of a "HELP" record of the bound language; nothing when there is
+    // no such record. Database failures raise.
     std::optional<std::string> HelpText(std::int64_t recordNumber);
 
     // The number for a new region: the highest in its table plus 1 when that

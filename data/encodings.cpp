@@ -1,19 +1,36 @@
 #include "data/encodings.h"
 
+#include "calc/timecalc.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace zyn {
 
-std::int64_t LenientInt(std::string_view text) {
+std::optional<std::int64_t> StrictInt(std::string_view text) {
     const bool plus = !text.empty() && text.front() == '+';
     if (plus) text.remove_prefix(1);
-    if (text.empty() || (plus && text.front() == '-')) return 0;
+    if (text.empty() || (plus && text.front() == '-')) return std::nullopt;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return 0;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+std::int64_t LenientInt(std::string_view text) { return StrictInt(text).value_or(0); }
+
+bool IsCalendarDate(std::int64_t dateNumber, PackedDate gregorianStart) {
+    const std::int64_t year = dateNumber / 10000;
+    const std::int64_t month = dateNumber / 100 % 100;
+    const std::int64_t day = dateNumber % 100;
+    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+    const bool julian = IsJulianDate(FromTenThousandths(dateNumber), gregorianStart);
+    const bool leap =
+        julian ? year % 4 == 0 : year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::int64_t days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= days;
 }
 
 Extended FromHundredths(std::int64_t number) { return static_cast<Extended>(number) / 100.0L; }

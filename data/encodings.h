@@ -8,6 +8,7 @@
 #include "calc/reftypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ namespace zyn {
 // The whole text as a decimal integer with an optional sign; 0 for anything
 // else (empty, blanks, letters, a fraction, a number too large).
 std::int64_t LenientInt(std::string_view text);
+// The same texts as LenientInt, and nothing for the others.
+std::optional<std::int64_t> StrictInt(std::string_view text);
+
+// Whether the date number YYYYMMDD names a day of the calendar in force on
+// it: the Julian calendar before the first Gregorian date (YYYY.MMDD), the
+// Gregorian calendar from then on. 1700-02-29 exists only in the Julian one.
+bool IsCalendarDate(std::int64_t dateNumber, PackedDate gregorianStart);
 
 // Stored number / 10000 (dates, times) or / 100 (angles, offsets).
 Extended FromHundredths(std::int64_t number);

@@ -26,7 +26,26 @@ int OpenFlags(SqliteConnection::Mode mode) {
     return SQLITE_OPEN_READONLY;
 }
 
+// What a damage report quotes of the structure check's first finding.
+constexpr std::size_t kProblemCharacters = 160;
+
+// One line of at most `limit` bytes, cut on a UTF-8 character boundary.
+std::string OneLine(std::string text, std::size_t limit) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    if (text.size() <= limit) return text;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
 } // namespace
+
+bool IsDamageCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, Mode mode)
     : file_(file) {
@@ -53,6 +72,7 @@ void SqliteConnection::Fail(std::string_view what) const {
 }
 
 void SqliteConnection::Fail(std::string_view what, int code) const {
+    if (IsDamageCode(code)) throw ESqliteError(DamagedFileMessage(code), code);
     std::string message(what);
     message += ": ";
     message += (code == sqlite3_extended_errcode(db_)) ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -60,10 +80,45 @@ void SqliteConnection::Fail(std::string_view what, int code) const {
     throw ESqliteError(message, code);
 }
 
+std::string SqliteConnection::FirstProblem() const {
+    // One finding is enough to name the damage; a full list can run to
+    // hundreds of lines.
+    sqlite3_stmt* stmt = nullptr;
+    std::string verdict;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+    } else {
+        verdict = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(stmt);
+    if (verdict == "ok") return {};
+    // A single database needs no heading of which one it is.
+    constexpr std::string_view kHeading = "*** in database main ***";
+    if (verdict.starts_with(kHeading)) verdict.erase(0, kHeading.size());
+    while (!verdict.empty() && (verdict.front() == '\n' || verdict.front() == ' '))
+        verdict.erase(0, 1);
+    return OneLine(verdict, kProblemCharacters);
+}
+
+std::string SqliteConnection::DamagedFileMessage(int code) const {
+    std::string problem = FirstProblem();
+    if (problem.empty()) problem = sqlite3_errstr(code);
+    const bool foreign = (code & 0xFF) == SQLITE_NOTADB;
+    return "The database file \"" + file_.string() + "\" cannot be used: it is damaged" +
+           (foreign ? " or is not a database" : "") + " (" + problem + ")";
+}
+
 void SqliteConnection::Exec(const std::string& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
+        if (IsDamageCode(rc)) {
+            sqlite3_free(error);
+            throw ESqliteError(DamagedFileMessage(rc), rc);
+        }
         std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
         throw ESqliteError("Database error: " + message + " (" + file_.string() + ")", rc);

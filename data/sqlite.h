@@ -1,6 +1,7 @@
 // A small RAII layer over the SQLite C API: one connection, prepared
-// statements with typed binding and column access. Errors become EZynError
-// with SQLite's own message and the database file's name.
+// statements with typed binding and column access. Errors become ESqliteError
+// with SQLite's own message and the database file's name; when SQLite finds
+// the file damaged, the message names the first problem of the file instead.
 #pragma once
 
 #include "calc/errors.h"
@@ -37,6 +38,9 @@ private:
     int code_;
 };
 
+// True for the result codes by which SQLite reports a damaged file.
+bool IsDamageCode(int code);
+
 class SqliteConnection {
 public:
     enum class Mode { ReadOnly, ReadWrite, Create };
@@ -56,9 +60,18 @@ public:
     SqliteStatement Prepare(std::string_view sql) const;
     std::int64_t LastInsertRowid() const;
 
-    // "<what>: <SQLite message> (<file>)"
+    // "<what>: <SQLite message> (<file>)"; for a damaged file (SQLITE_CORRUPT,
+    // SQLITE_NOTADB) the message of DamagedFileMessage instead.
     [[noreturn]] void Fail(std::string_view what) const;
     [[noreturn]] void Fail(std::string_view what, int code) const;
+
+    // The first problem that SQLite's structure check finds, on one line and
+    // cut to a readable length; empty when it finds none. Reads the whole
+    // file: for failures and for an explicit check, never for a normal open.
+    std::string FirstProblem() const;
+    // "The database file "<file>" cannot be used: it is damaged (<first
+    // problem>)", for a failure with that result code.
+    std::string DamagedFileMessage(int code) const;
 
 private:
     std::filesystem::path file_;

@@ -16,7 +16,13 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     return out;
 }
 
-std::string Param(std::size_t n) { return "?" + std::to_string(n); }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+// followed by a temporary string ("?" + std::to_string(n)).
+std::string Param(std::size_t n) {
+    std::string param = "?";
+    param += std::to_string(n);
+    return param;
+}
 
 std::string ColumnDefinition(const TTableDef& def, const TFieldDef& field) {
     std::string column = Identifier(field.name);
@@ -68,11 +74,21 @@ std::string Identifier(std::string_view name) {
             (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!plain) throw std::logic_error("refused SQL identifier");
     }
-    return "\"" + std::string(name) + "\"";
+    // Appended, not "\"" + std::string(name): see Param.
+    std::string quoted = "\"";
+    quoted += name;
+    quoted += '"';
+    return quoted;
 }
 
 std::string WriteUserVersion(int version) {
     return "PRAGMA user_version = " + std::to_string(version);
+}
+
+std::string FirstRow(std::string_view tableName) {
+    // NOT INDEXED: the table's own pages, not those of an index that would
+    // also answer.
+    return "SELECT 1 FROM " + Identifier(tableName) + " NOT INDEXED LIMIT 1";
 }
 
 std::vector<std::string> CreateTable(const TTableDef& def, std::string_view tableName) {
@@ -118,7 +134,9 @@ CursorSql::CursorSql(const TTableDef& def, std::string_view tableName,
     std::vector<std::string> params;
     for (std::size_t i = 1; i <= ascending.size(); ++i) params.push_back(Param(i));
     const std::string tuple = "(" + asc_ + ")";
-    const std::string values = "(" + Join(params, ", ") + ")";
+    std::string values = "("; // appended: see Param
+    values += Join(params, ", ");
+    values += ")";
     const std::string skip = " LIMIT 1 OFFSET " + Param(ascending.size() + 1);
 
     first = select_ + " ORDER BY " + asc_ + " LIMIT 1";

@@ -20,7 +20,6 @@ std::string Identifier(std::string_view name);
 
 inline constexpr std::string_view kReadUserVersion = "PRAGMA user_version";
 std::string WriteUserVersion(int version);
-inline constexpr std::string_view kQuickCheck = "PRAGMA quick_check";
 inline constexpr std::string_view kTableExists =
     "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE";
 inline constexpr std::string_view kTableNames =
@@ -29,6 +28,8 @@ inline constexpr std::string_view kTableNames =
 inline constexpr std::string_view kBegin = "BEGIN IMMEDIATE";
 inline constexpr std::string_view kCommit = "COMMIT";
 inline constexpr std::string_view kRollback = "ROLLBACK";
+// The first row of a table, if any (reads the table's first pages only).
+std::string FirstRow(std::string_view tableName);
 // The schema's statements for one table (CREATE TABLE, then its indexes).
 std::vector<std::string> CreateTable(const TTableDef& def, std::string_view tableName);
 

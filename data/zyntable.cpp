@@ -26,7 +26,14 @@ std::vector<std::string_view> SplitFieldList(std::string_view list) {
     return parts;
 }
 
-std::string Describe(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+// followed by a temporary string ("\"" + std::string(name)).
+std::string Describe(std::string_view name) {
+    std::string quoted = "\"";
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
 
 // A stored or given value as an integer: reals truncated, text read
 // leniently; a real outside the 64-bit range, like any text that is no

@@ -35,9 +35,6 @@ const std::string& EmptyText() {
     return empty;
 }
 
-// The nine aspect kinds of the symbol list, in its order.
-constexpr std::array<int, 9> kSymbolKinds{0, 2, 3, 4, 6, 8, 9, 10, 12};
-
 // Ordinal endings where the language has its own; empty otherwise.
 std::string OrdinalEnding(std::string_view country, int n) {
     const int last = std::abs(n) % 10;
@@ -258,7 +255,7 @@ GlyphCode TLanguage::GlyphByReference(int ref) const {
 GlyphCode TLanguage::GlyphBySymbol(int t) const {
     if (t >= 0 && t <= 11) return PointGlyphOf(t);
     if (t >= 12 && t <= 23) return SignGlyphOf(t - 12);
-    if (t >= 24 && t <= 32) return AspectGlyphOf(kSymbolKinds[static_cast<std::size_t>(t - 24)]);
+    if (t >= 24 && t <= 32) return AspectGlyphOf(kAspectKinds[static_cast<std::size_t>(t - 24)]);
     switch (t) {
     case 33:
         return *AxisGlyphOfHouse(1);
@@ -280,7 +277,7 @@ GlyphCode TLanguage::GlyphBySymbol(int t) const {
 std::string TLanguage::NameBySymbol(int t) const {
     if (t >= 0 && t <= 11) return PointName(t);
     if (t >= 12 && t <= 23) return SignName(t - 12);
-    if (t >= 24 && t <= 32) return AspectName(kSymbolKinds[static_cast<std::size_t>(t - 24)]);
+    if (t >= 24 && t <= 32) return AspectName(kAspectKinds[static_cast<std::size_t>(t - 24)]);
     switch (t) {
     case 33:
         return Token(tok::kAscendant);

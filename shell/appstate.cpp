@@ -43,12 +43,15 @@ TAppState::TAppState(ProgramFolders folders, QObject* parent)
 TAppState::~TAppState() {
     // Charts recalculating while they are taken down must not reach a
     // half-destroyed state.
-    for (auto& chart : charts_) chart->OnChange = {};
+    for (auto& watch : chartWatches_) watch.Reset();
 }
 
 void TAppState::WatchChart(int slot) {
     // The one place where chart recalculations become notifications.
-    Chart(slot).OnChange = [this, slot](THoroscope&) { emit chartChanged(slot); };
+    chartWatches_[SlotIndex(slot)] =
+        Chart(slot).Subscribe([this, slot](THoroscope&, TChartEvent event) {
+            if (event == TChartEvent::Recalculated) emit chartChanged(slot);
+        });
 }
 
 void TAppState::Connect(const DataConnector& connect) {

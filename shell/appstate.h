@@ -117,6 +117,8 @@ private:
     MessageResponder responder_;
 
     std::array<std::unique_ptr<THoroscope>, kChartSlots> charts_;
+    // Declared after the charts, so they end first.
+    std::array<TChartSubscription, kChartSlots> chartWatches_;
     std::array<bool, kChartSlots> slotInUse_{};
     int currentPartner_ = 0;
     TPlanetSet planets_{};

@@ -439,13 +439,17 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     step(60);
     state_.Setup().SetOrbisName(state_.Setup().OrbLevelNames()[3]);
     step(70);
+    // An orb set that cannot be read fails alike for every chart: one message.
+    bool orbSetReadable = true;
     for (int slot = 1; slot <= TAppState::kChartSlots; ++slot) {
         THoroscope& chart = state_.Chart(slot);
         chart.SetAspectOptions(static_cast<std::uint8_t>(chart.AspectOptions() | 0x03));
+        if (!orbSetReadable) continue;
         try {
             state_.LoadCurrentOrbSet(chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
+            orbSetReadable = false;
         }
     }
     step(80);
@@ -454,11 +458,11 @@ void TMainForm::Initialize(const std::function<void(double)>& progress) {
     } catch (const std::exception& e) {
         ReportError(Q(e.what()));
     }
-    RestorePartners();
+    RestorePartners(orbSetReadable);
     step(90);
 }
 
-void TMainForm::RestorePartners() {
+void TMainForm::RestorePartners(bool loadOrbSets) {
     std::vector<std::pair<std::string, std::string>> names;
     try {
         names = state_.Data()->CurrentNames();
@@ -474,7 +478,7 @@ void TMainForm::RestorePartners() {
                 state_.SetSlotInUse(slot, true);
             }
             state_.Setup().ApplyAnalysisYears(chart);
-            state_.LoadCurrentOrbSet(chart);
+            if (loadOrbSets) state_.LoadCurrentOrbSet(chart);
         } catch (const std::exception& e) {
             ReportError(Q(e.what()));
         }

@@ -91,7 +91,8 @@ private:
     void ShowSettingsInMenus();
     void ShowSavedHouseSystem();
     void FillLanguageItems();
-    void RestorePartners();
+    // loadOrbSets false: the orb set failed to load before (and was reported).
+    void RestorePartners(bool loadOrbSets = true);
     void ReportError(const QString& text);
     QString Named(const char* section, const char* key, const char* def) const;
     void ReadPositions(const std::filesystem::path& file, const QStringList& honoured);

@@ -42,9 +42,11 @@ private:
 class CollectionData : public ProgramData {
 public:
     CollectionData(const std::filesystem::path& userFolder,
-                   const std::filesystem::path& programFolder)
-        : db_(TZynDatabase::Connect(userFolder, FindFileIgnoringCase(programFolder, kSeedFileName)
-                                                    .value_or(programFolder / kSeedFileName)))
+                   const std::filesystem::path& programFolder, TDatabaseCheck check)
+        : db_(TZynDatabase::Connect(userFolder,
+                                    FindFileIgnoringCase(programFolder, kSeedFileName)
+                                        .value_or(programFolder / kSeedFileName),
+                                    check))
         , data_(std::make_unique<TDataCollection>(*db_, "UK"))
         , tips_(*data_) {}
 
@@ -88,7 +90,12 @@ private:
 
 std::unique_ptr<ProgramData> ConnectProgramData(const std::filesystem::path& userFolder,
                                                 const std::filesystem::path& programFolder) {
-    return std::make_unique<CollectionData>(userFolder, programFolder);
+    return std::make_unique<CollectionData>(userFolder, programFolder, TDatabaseCheck::Quick);
+}
+
+std::unique_ptr<ProgramData> ConnectCheckedProgramData(const std::filesystem::path& userFolder,
+                                                       const std::filesystem::path& programFolder) {
+    return std::make_unique<CollectionData>(userFolder, programFolder, TDatabaseCheck::Full);
 }
 
 } // namespace zyn

@@ -50,6 +50,10 @@ public:
 // exception whose message names the file or folder and the reason.
 std::unique_ptr<ProgramData> ConnectProgramData(const std::filesystem::path& userFolder,
                                                 const std::filesystem::path& programFolder);
+// The same, after SQLite's check of every page of the database (the option
+// --check-database): a damaged file is refused with its first problem.
+std::unique_ptr<ProgramData> ConnectCheckedProgramData(const std::filesystem::path& userFolder,
+                                                       const std::filesystem::path& programFolder);
 using DataConnector = std::function<std::unique_ptr<ProgramData>(
     const std::filesystem::path& userFolder, const std::filesystem::path& programFolder)>;
 

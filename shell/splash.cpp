@@ -28,7 +28,8 @@ int SplashBarValue(double percent) {
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , bar_(new QProgressBar(this)) {
+    , bar_(new QProgressBar(this))
+    , heart_(new QSvgRenderer(ReadFileBytes(ResourcePath("Bmps/Heart.svg")), this)) {
     setObjectName(QStringLiteral("SplashForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
@@ -70,8 +71,7 @@ void TSplashForm::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0xa0, 0x16, 0x2e));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    QSvgRenderer heart(ReadFileBytes(ResourcePath("Bmps/Heart.svg")));
-    if (heart.isValid()) heart.render(&p, QRectF(32, 56, 140, 140));
+    if (heart_->isValid()) heart_->render(&p, QRectF(32, 56, 140, 140));
 
     QFont title = font();
     title.setPixelSize(40);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QProgressBar;
+class QSvgRenderer;
 
 namespace zyn {
 
@@ -23,6 +24,8 @@ protected:
 
 private:
     QProgressBar* bar_;
+    // Read once: the window repaints under the bar at every progress step.
+    QSvgRenderer* heart_;
 };
 
 // The whole-number value the bar shows for a progress value.

@@ -105,8 +105,12 @@ int RunProgram(int argc, char** argv) {
         QStringLiteral("user-folder"),
         QStringLiteral("Keep the database and settings in <folder> instead of the usual place."),
         QStringLiteral("folder"));
+    const QCommandLineOption checkDatabase(
+        QStringLiteral("check-database"),
+        QStringLiteral("Check every page of the database before using it."));
     parser.addOption(quitAfterStart);
     parser.addOption(userFolder);
+    parser.addOption(checkDatabase);
     parser.process(app);
 
     StartOptions options;
@@ -115,6 +119,7 @@ int RunProgram(int argc, char** argv) {
     if (parser.isSet(userFolder))
         options.userFolder = RawOptionValue(argc, argv, "user-folder")
                                  .value_or(PathFromText(parser.value(userFolder)));
+    if (parser.isSet(checkDatabase)) options.connect = ConnectCheckedProgramData;
     bool failed = false;
     if (quit)
         options.messages = [&failed](const MessageRequest& r) -> std::optional<MsgResult> {

@@ -49,7 +49,8 @@ TProgram StartProgram(const StartOptions& options);
 // --quit-after-start ends the run as soon as the main window is shown, with
 // status 0, or 1 when any error was reported (on standard error, since no
 // one is there to close a message window); --user-folder PATH replaces the
-// per-user data folder.
+// per-user data folder; --check-database checks every page of the database
+// before it is used.
 int RunProgram(int argc, char** argv);
 
 } // namespace zyn

@@ -85,16 +85,21 @@ TEST_F(ChartGolden, ChartsMatchTheirExpectedValues) {
         EXPECT_EQ(chart.HouseSystem(), e.housesUsed);
         for (int slot = 1; slot <= 11; ++slot) {
             const auto b = static_cast<std::size_t>(slot - 1);
-            EXPECT_LE(ArcMinutesApart(chart.PositionRad(slot), e.bodies[b]), kBodyTolerance[b])
+            EXPECT_LE(ArcMinutesApart(chart.PositionRad(PositionSlot{slot}), e.bodies[b]),
+                      kBodyTolerance[b])
                 << golden::kBodyCodes[b];
             if (e.motion[b] != '?') {
-                EXPECT_EQ(chart.IsRetrograde(slot), e.motion[b] == 'R') << golden::kBodyCodes[b];
+                EXPECT_EQ(chart.IsRetrograde(PositionSlot{slot}), e.motion[b] == 'R')
+                    << golden::kBodyCodes[b];
             }
         }
-        EXPECT_LE(ArcMinutesApart(chart.PositionRad(16), e.asc), kAngleTolerance) << "Ascendant";
-        EXPECT_LE(ArcMinutesApart(chart.PositionRad(13), e.mc), kAngleTolerance) << "slot 13";
+        EXPECT_LE(ArcMinutesApart(chart.PositionRad(PositionSlot{16}), e.asc), kAngleTolerance)
+            << "Ascendant";
+        EXPECT_LE(ArcMinutesApart(chart.PositionRad(PositionSlot{13}), e.mc), kAngleTolerance)
+            << "slot 13";
         for (int k = 1; k <= 12; ++k)
-            EXPECT_LE(ArcMinutesApart(chart.CuspRad(k), e.cusps[static_cast<std::size_t>(k - 1)]),
+            EXPECT_LE(ArcMinutesApart(chart.CuspRad(CuspIndex{k}),
+                                      e.cusps[static_cast<std::size_t>(k - 1)]),
                       kCuspTolerance)
                 << "cusp " << k;
         const auto aspects = Sorted(chart.Aspects());

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,12 +60,18 @@ fs::path WriteFixedEphemeris(const FixedSky& sky) {
 
 fs::path RealEphemeris() { return fs::path(ZYN_RESOURCES_DIR) / "ZYN.LNG"; }
 
-class FakeWheel : public TWheelLink {
-public:
-    void ResetLayoutCache() override { events.push_back("reset"); }
-    void Rebuild() override { events.push_back("rebuild"); }
-    void ChartDestroyed(THoroscope&) noexcept override { events.push_back("destroyed"); }
-    std::vector<std::string> events;
+// One observer of a chart: the events it heard, in order.
+struct EventLog {
+    explicit EventLog(THoroscope& chart)
+        : subscription(chart.Subscribe([this](THoroscope& sender, TChartEvent e) {
+            EXPECT_EQ(&sender, watched);
+            events.push_back(e);
+        }))
+        , watched(&chart) {}
+    int Count(TChartEvent e) const { return static_cast<int>(std::ranges::count(events, e)); }
+    std::vector<TChartEvent> events;
+    TChartSubscription subscription;
+    const THoroscope* watched;
 };
 
 struct BirthData {
@@ -87,15 +95,19 @@ void Cast(THoroscope& chart, const BirthData& b) {
 // London, an evening in 1975.
 constexpr BirthData kLondon{1975.0602L, 20.30L, 0, 1.00L, 51.3000L, 0.0800L};
 
-// Counts the OnChange calls of a chart.
+// Counts the recalculations a chart reports.
 struct ChangeCounter {
-    explicit ChangeCounter(THoroscope& chart) {
-        chart.OnChange = [this](THoroscope&) { ++count; };
-    }
+    explicit ChangeCounter(THoroscope& chart)
+        : subscription(chart.Subscribe([this](THoroscope&, TChartEvent e) {
+            if (e == TChartEvent::Recalculated) ++count;
+        })) {}
     int count = 0;
+    TChartSubscription subscription;
 };
 
-Extended DegreesOfSlot(const THoroscope& c, int slot) { return c.PositionRad(slot) / kRadPerDeg; }
+Extended DegreesOfSlot(const THoroscope& c, int slot) {
+    return c.PositionRad(PositionSlot{slot}) / kRadPerDeg;
+}
 
 // Difference a − b in degrees folded into (−180, 180].
 Extended AngleDiff(Extended a, Extended b) {
@@ -197,9 +209,9 @@ TEST(ChartProperties, DefaultsAndNames) {
     EXPECT_EQ(c.FromYear(), 1996);
     EXPECT_EQ(c.ToYear(), 1997);
     EXPECT_EQ(c.AspectOptions(), 0);
-    for (int rank = 1; rank <= 12; ++rank) EXPECT_EQ(c.PointInOrder(rank), rank);
-    EXPECT_EQ(c.PointInOrder(0), 0);
-    EXPECT_EQ(c.PointInOrder(13), 0);
+    for (int rank = 1; rank <= 12; ++rank) EXPECT_EQ(c.PointInOrder(rank).value, rank);
+    EXPECT_EQ(c.PointInOrder(0).value, 0);
+    EXPECT_EQ(c.PointInOrder(13).value, 0);
     EXPECT_EQ(c.Orbs(), TOrbTable::Synastry());
 
     // Names hold at most 48 characters, cut between characters, not bytes.
@@ -265,32 +277,52 @@ TEST(ChartProperties, LatitudeInsideThePolarCircleForcesEqualHousesAtOnce) {
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
     c.SetLatitude(50.00L); // the change stays until the system is set again
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
+
+    // Also when nobody looked while the latitude was polar, on any date: a
+    // chart read only at the end agrees with one read after every change.
+    for (PackedDate date : {1975.0602L, 2500.0101L, 99999.0101L, -5000.0101L}) {
+        for (PackedDMS polar : {-67.30L, 80.00L}) {
+            THoroscope unread, read;
+            for (THoroscope* chart : {&unread, &read}) {
+                chart->SetBirthDate(date);
+                chart->SetLatitude(polar);
+                if (chart == &read) (void)chart->HouseSystem();
+                chart->SetLatitude(40.00L);
+            }
+            EXPECT_EQ(unread.HouseSystem(), read.HouseSystem())
+                << static_cast<double>(date) << " " << static_cast<double>(polar);
+        }
+    }
+    THoroscope far; // 80° is polar even where the obliquity is smallest
+    far.SetBirthDate(99999.0101L);
+    far.SetLatitude(80.00L);
+    far.SetLatitude(0);
+    EXPECT_EQ(far.HouseSystem(), kEqualHouses);
 }
 
 // ---- Lazy recalculation ------------------------------------------------------------------
 
 TEST_F(FixedSkyChart, InactiveChartValidatesButComputesNothingUntilActivated) {
     THoroscope c;
-    FakeWheel wheel;
-    c.LinkWheel(&wheel);
+    EventLog log(c);
     ChangeCounter changes(c);
     Cast(c, kLondon);
     c.SetHouseSystem(kKoch);
     c.SetPartner(nullptr);
     EXPECT_EQ(changes.count, 0);
-    EXPECT_EQ(c.PositionRad(1), 0);
+    EXPECT_EQ(c.PositionRad(PositionSlot{1}), 0);
     EXPECT_EQ(c.PendingFlags(), THoroscope::kAllPending);
 
     c.SetActive(true);
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(c.PendingFlags(), 0);
     EXPECT_NEAR(DegreesOfSlot(c, 1), 135, 1e-9);
-    EXPECT_EQ(wheel.events, (std::vector<std::string>{"reset", "rebuild", "rebuild"}));
+    // Activation tells each observer once (a display rebuilds once).
+    EXPECT_EQ(log.events, std::vector{TChartEvent::Recalculated});
 
     // Activating again recalculates again, even with nothing pending.
     c.SetActive(true);
     EXPECT_EQ(changes.count, 2);
-    c.LinkWheel(nullptr);
 }
 
 TEST_F(FixedSkyChart, EachChangeOfAnActiveChartRecalculatesOnceAndEqualValuesDoNothing) {
@@ -302,7 +334,7 @@ TEST_F(FixedSkyChart, EachChangeOfAnActiveChartRecalculatesOnceAndEqualValuesDoN
     c.SetBirthTime(kLondon.time);
     c.SetHouseSystem(kPlacidus);
     c.SetTimeUnknown(false);
-    c.SetOrb(1, 1, 10);
+    c.SetOrb(1, PointNumber{1}, 10);
     EXPECT_EQ(changes.count, 0);
 
     int expected = 0;
@@ -312,10 +344,10 @@ TEST_F(FixedSkyChart, EachChangeOfAnActiveChartRecalculatesOnceAndEqualValuesDoN
     EXPECT_EQ(changes.count, ++expected);
     c.SetHouseSystem(kKoch);
     EXPECT_EQ(changes.count, ++expected);
-    c.SetOrb(1, 1, 9);
+    c.SetOrb(1, PointNumber{1}, 9);
     EXPECT_EQ(changes.count, ++expected);
-    c.SetFromYear(2001);
-    EXPECT_EQ(changes.count, ++expected);
+    c.SetFromYear(2001); // the analysis years feed no calculation
+    EXPECT_EQ(changes.count, expected);
     c.SetPartner(nullptr); // stored and recalculated even when unchanged
     EXPECT_EQ(changes.count, ++expected);
     c.SetFirstName("Ann"); // plain fields never recalculate
@@ -328,6 +360,135 @@ TEST_F(FixedSkyChart, EachChangeOfAnActiveChartRecalculatesOnceAndEqualValuesDoN
     EXPECT_EQ(c.PendingFlags(), 0);
     c.SetLatitude(41.00L);
     EXPECT_EQ(c.PendingFlags(), THoroscope::kAllPending);
+}
+
+TEST_F(FixedSkyChart, ChangedOrbsMarkEveryStepAndAnActiveChartRecalculates) {
+    // Mercury (29°50') and Venus (60°10') are 30°20' apart: a semi-sextile
+    // within the built-in 2°, none once Mercury's semi-sextile orb is 0.
+    const int semiSextile = AspectSlot(2);
+    TOrbTable narrow = TOrbTable::Synastry();
+    narrow.Set(semiSextile, NumberOf(TPlanet::plMercury).value, 0);
+    const auto mercuryVenus = [](const THoroscope& c) { return c.AspectKindOf("ME", "VE") == 2; };
+
+    THoroscope c;
+    Cast(c, kLondon);
+    ChangeCounter changes(c);
+    c.SetOrbs(narrow); // inactive: marks, computes nothing
+    EXPECT_EQ(c.PendingFlags(), THoroscope::kAllPending);
+    c.SetActive(true);
+    EXPECT_FALSE(mercuryVenus(c));
+    EXPECT_EQ(changes.count, 1);
+
+    c.SetOrbs(narrow); // the same table: nothing
+    c.SetOrb(semiSextile, NumberOf(TPlanet::plMercury), 0);
+    EXPECT_EQ(changes.count, 1);
+    c.SetOrbs(TOrbTable::Synastry()); // active: one recalculation
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(c.PendingFlags(), 0);
+    EXPECT_TRUE(mercuryVenus(c));
+
+    c.SetActive(false);
+    c.SetOrb(semiSextile, NumberOf(TPlanet::plMercury), 0);
+    EXPECT_EQ(c.PendingFlags(), THoroscope::kAllPending);
+    EXPECT_TRUE(mercuryVenus(c)); // nothing computed while inactive
+    c.SetActive(true);
+    EXPECT_FALSE(mercuryVenus(c));
+    EXPECT_EQ(changes.count, 3);
+}
+
+// ---- Observers ------------------------------------------------------------------------------
+
+TEST_F(FixedSkyChart, EveryObserverHearsEachRecalculationOnce) {
+    THoroscope c;
+    EventLog wheel(c), table(c), graph(c), report(c);
+    EXPECT_EQ(c.SubscriberCount(), 4);
+    Cast(c, kLondon);
+    c.SetActive(true);
+    c.SetBirthTime(4.00L);
+    c.SetHouseSystem(kKoch);
+    for (const EventLog* log : {&wheel, &table, &graph, &report})
+        EXPECT_EQ(log->events, std::vector<TChartEvent>(3, TChartEvent::Recalculated));
+}
+
+TEST_F(FixedSkyChart, LinkedPairTellsEachChartsObserversOncePerChange) {
+    THoroscope a, b;
+    a.SetPartner(&b);
+    b.SetPartner(&a);
+    EventLog aLog(a), bLog(b);
+    Cast(a, kLondon); // both inactive: nothing yet
+    Cast(b, kLondon);
+    EXPECT_TRUE(aLog.events.empty() && bLog.events.empty());
+    a.SetActive(true);
+    b.SetActive(true);
+    EXPECT_EQ(aLog.Count(TChartEvent::Recalculated), 1);
+    EXPECT_EQ(bLog.Count(TChartEvent::Recalculated), 1);
+
+    // One chart's change renews both inter-chart lists and tells its own
+    // observers only (who show the pair watch both charts).
+    const int before = b.InterAspectCount();
+    a.SetBirthTime(9.00L);
+    EXPECT_EQ(aLog.Count(TChartEvent::Recalculated), 2);
+    EXPECT_EQ(bLog.Count(TChartEvent::Recalculated), 1);
+    EXPECT_EQ(a.InterAspectCount(), b.InterAspectCount());
+    EXPECT_NE(b.InterAspectCount(), before); // the angles moved
+
+    // Replacing the birth data of both: one event per chart.
+    Cast(a, {1975.0602L, 21.00L, 0, 1.00L, 51.3000L, 0.0800L});
+    Cast(b, {1980.1010L, 7.00L, -1.00L, 0, 48.0800L, -11.3400L});
+    EXPECT_EQ(aLog.Count(TChartEvent::Recalculated), 3);
+    EXPECT_EQ(bLog.Count(TChartEvent::Recalculated), 2);
+}
+
+TEST_F(FixedSkyChart, SubscriptionsEndFromEitherSide) {
+    auto chart = std::make_unique<THoroscope>();
+    chart->SetActive(true);
+
+    // The observer ends first: reset, destroyed or replaced by a move.
+    std::optional<EventLog> gone(std::in_place, *chart);
+    EventLog reset(*chart), moved(*chart);
+    TChartSubscription kept = std::move(moved.subscription);
+    EXPECT_FALSE(moved.subscription.Connected());
+    EXPECT_EQ(chart->SubscriberCount(), 3);
+    reset.subscription.Reset();
+    reset.subscription.Reset(); // twice is harmless
+    gone.reset();
+    EXPECT_EQ(chart->SubscriberCount(), 1);
+    chart->SetBirthTime(1.00L);
+    EXPECT_TRUE(reset.events.empty());
+    EXPECT_EQ(moved.events, std::vector{TChartEvent::Recalculated}); // via `kept`
+
+    // Move-assigning over a live subscription ends that one.
+    EventLog other(*chart);
+    other.subscription = TChartSubscription{};
+    EXPECT_EQ(chart->SubscriberCount(), 1);
+
+    // The chart ends first: each observer hears it once, then holds nothing.
+    EventLog last(*chart);
+    chart.reset();
+    EXPECT_EQ(moved.events.back(), TChartEvent::Destroyed);
+    EXPECT_EQ(last.events, std::vector{TChartEvent::Destroyed});
+    EXPECT_FALSE(kept.Connected());
+    kept.Reset(); // inert: touches no chart
+    EXPECT_TRUE(other.events.empty());
+}
+
+TEST_F(FixedSkyChart, HandlersMayEndAndStartSubscriptionsWhileTold) {
+    THoroscope c;
+    c.SetActive(true);
+    std::vector<std::string> heard;
+    TChartSubscription first, second, late;
+    first = c.Subscribe([&](THoroscope& chart, TChartEvent) {
+        heard.push_back("first");
+        first.Reset();  // ends itself while running
+        second.Reset(); // and the next one, which is then skipped
+        late = chart.Subscribe([&](THoroscope&, TChartEvent) { heard.push_back("late"); });
+    });
+    second = c.Subscribe([&](THoroscope&, TChartEvent) { heard.push_back("second"); });
+    c.SetBirthTime(2.00L);
+    EXPECT_EQ(heard, std::vector<std::string>{"first"});
+    c.SetBirthTime(3.00L); // the new one hears from the next event on
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "late"}));
+    EXPECT_EQ(c.SubscriberCount(), 1);
 }
 
 TEST_F(FixedSkyChart, ChartActivatedWithoutBirthDataShowsTheDefaultDate) {
@@ -362,8 +523,8 @@ TEST_F(FixedSkyChart, FailedRecalculationKeepsPositionsAndPendingFlags) {
     } clearHooks;
     Cast(c, kLondon);
     c.SetActive(true);
-    const Radians sun = c.PositionRad(1);
-    const Radians asc = c.PositionRad(16);
+    const Radians sun = c.PositionRad(PositionSlot{1});
+    const Radians asc = c.PositionRad(PositionSlot{16});
     ASSERT_EQ(changes.count, 1);
 
     // Past the end of the file.
@@ -371,8 +532,8 @@ TEST_F(FixedSkyChart, FailedRecalculationKeepsPositionsAndPendingFlags) {
     EXPECT_NE(message.find("outside the ephemeris range"), std::string::npos) << message;
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(c.PendingFlags(), THoroscope::kAllPending);
-    EXPECT_EQ(c.PositionRad(1), sun);
-    EXPECT_EQ(c.PositionRad(16), asc);
+    EXPECT_EQ(c.PositionRad(PositionSlot{1}), sun);
+    EXPECT_EQ(c.PositionRad(PositionSlot{16}), asc);
     EXPECT_EQ(busyBegin, busyEnd);
 
     // An unknown house system is refused at calculation time.
@@ -380,7 +541,7 @@ TEST_F(FixedSkyChart, FailedRecalculationKeepsPositionsAndPendingFlags) {
     c.SetBirthDate(1975.0602L);
     c.SetHouseSystem(3);
     EXPECT_EQ(MessageOf([&] { c.SetActive(true); }), "Invalid House System!");
-    EXPECT_EQ(c.PositionRad(16), asc);
+    EXPECT_EQ(c.PositionRad(PositionSlot{16}), asc);
     c.SetHouseSystem(kPlacidus);
     EXPECT_EQ(c.PendingFlags(), 0);
     EXPECT_EQ(busyBegin, busyEnd);
@@ -403,13 +564,14 @@ TEST(ChartErrors, MissingEphemerisLeavesTheChartInactive) {
 
 TEST(ChartErrors, IndexQueriesOutsideTheirRange) {
     THoroscope c;
-    EXPECT_EQ(MessageOf([&] { c.AspectPointPosition(0); }), "Incorrect Aspect Index.");
-    EXPECT_EQ(MessageOf([&] { c.AspectPointPosition(15); }), "Incorrect Aspect Index.");
-    EXPECT_THROW(c.PositionRad(19), EHoroscopeException);
-    EXPECT_THROW(c.CuspRad(14), EHoroscopeException);
-    EXPECT_THROW(c.SetOrb(15, 1, 3), EHoroscopeException);
+    EXPECT_EQ(MessageOf([&] { c.AspectPointPosition(PointNumber{0}); }), "Incorrect Aspect Index.");
+    EXPECT_EQ(MessageOf([&] { c.AspectPointPosition(PointNumber{15}); }),
+              "Incorrect Aspect Index.");
+    EXPECT_THROW(c.PositionRad(PositionSlot{19}), EHoroscopeException);
+    EXPECT_THROW(c.CuspRad(CuspIndex{14}), EHoroscopeException);
+    EXPECT_THROW(c.SetOrb(15, PointNumber{1}, 3), EHoroscopeException);
     EXPECT_FALSE(c.GetAspect(1));
-    EXPECT_FALSE(c.IsRetrograde(13));
+    EXPECT_FALSE(c.IsRetrograde(PositionSlot{13}));
 }
 
 // ---- Houses in the chart ---------------------------------------------------------------------
@@ -424,9 +586,9 @@ TEST_F(FixedSkyChart, QuadrantHousesAtSeventyDegreesFallBackToEqualHouses) {
         EXPECT_EQ(c.HouseSystem(), kEqualHouses);
         EXPECT_FALSE(c.RetryFlag());
         for (int h = 1; h <= 12; ++h)
-            EXPECT_NEAR(
-                AngleDiff(c.CuspRad(h) / kRadPerDeg, c.CuspRad(1) / kRadPerDeg + 30 * (h - 1)), 0,
-                1e-9)
+            EXPECT_NEAR(AngleDiff(c.CuspRad(CuspIndex{h}) / kRadPerDeg,
+                                  c.CuspRad(CuspIndex{1}) / kRadPerDeg + 30 * (h - 1)),
+                        0, 1e-9)
                 << h;
     }
 }
@@ -439,10 +601,10 @@ TEST_F(FixedSkyChart, UnknownBirthTimeRotatesEqualHousesOntoTheSunsSign) {
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
     for (PackedHM t : {0.00L, 6.15L, 13.40L, 23.59L}) {
         c.SetBirthTime(t);
-        EXPECT_NEAR(c.CuspRad(1) / kRadPerDeg, 120, 1e-9) << t; // Sun in Leo
-        EXPECT_NEAR(c.CuspRad(2) / kRadPerDeg, 150, 1e-9) << t;
-        EXPECT_EQ(c.CuspRad(0), c.CuspRad(12));
-        EXPECT_EQ(c.CuspRad(13), c.CuspRad(1));
+        EXPECT_NEAR(c.CuspRad(CuspIndex{1}) / kRadPerDeg, 120, 1e-9) << t; // Sun in Leo
+        EXPECT_NEAR(c.CuspRad(CuspIndex{2}) / kRadPerDeg, 150, 1e-9) << t;
+        EXPECT_EQ(c.CuspRad(CuspIndex{0}), c.CuspRad(CuspIndex{12}));
+        EXPECT_EQ(c.CuspRad(CuspIndex{13}), c.CuspRad(CuspIndex{1}));
         // The Ascendant slot keeps the unrotated Equal value.
         EXPECT_NEAR(AngleDiff(DegreesOfSlot(c, 16), DegreesOfSlot(c, 13) + 90), 0, 1e-9);
         // Only Sun .. South Node take part in the in-chart aspects.
@@ -450,7 +612,7 @@ TEST_F(FixedSkyChart, UnknownBirthTimeRotatesEqualHousesOntoTheSunsSign) {
     }
     // The Moon at 305° lies in house 7 (300° .. 330°).
     EXPECT_EQ(c.HouseCodeOf("MO"), "07");
-    EXPECT_EQ(c.HouseOfPlanet(1), 7);
+    EXPECT_EQ(c.HouseOfPlanet(TPlanet::plMoon), 7);
     // The flag cleared again leaves Equal houses until the system is set.
     c.SetTimeUnknown(false);
     EXPECT_EQ(c.HouseSystem(), kEqualHouses);
@@ -461,7 +623,7 @@ TEST_F(FixedSkyChart, HouseOfTakesEachCuspIntoTheHouseItStarts) {
     Cast(c, kLondon);
     c.SetActive(true);
     for (int h = 1; h <= 12; ++h) {
-        EXPECT_EQ(c.HouseOf(c.CuspDeg(h)), h);
+        EXPECT_EQ(c.HouseOf(c.CuspDeg(CuspIndex{h})), h);
     }
     EXPECT_EQ(c.HouseOf(725), c.HouseOf(5));
     EXPECT_EQ(c.HouseOf(-30), c.HouseOf(330));
@@ -478,7 +640,8 @@ TEST_F(FixedSkyChart, HouseOfTakesEachCuspIntoTheHouseItStarts) {
     }
     EXPECT_EQ(all.Count(), 12);
     for (int o = 0; o < 12; ++o)
-        EXPECT_TRUE(c.PlanetsInHouse(c.HouseOfPlanet(o)).Contains(static_cast<TPlanet>(o)));
+        EXPECT_TRUE(c.PlanetsInHouse(c.HouseOfPlanet(static_cast<TPlanet>(o)))
+                        .Contains(static_cast<TPlanet>(o)));
     EXPECT_TRUE(c.PlanetsInHouse(0).Empty());
     // The Descendant and Imum Coeli fall in houses 7 and 4 under Placidus.
     EXPECT_EQ(c.HouseCodeOf("DS"), "07");
@@ -508,8 +671,8 @@ TEST_F(FixedSkyChart, SignQueries) {
         const std::uint16_t bits = c.HousesInSign(static_cast<TSign>(s));
         for (int h = 1; h <= 12; ++h)
             if (bits & (1u << (h - 1))) {
-                EXPECT_GE(c.CuspDeg(h), 30 * s);
-                EXPECT_LE(c.CuspDeg(h), 30 * s + 30);
+                EXPECT_GE(c.CuspDeg(CuspIndex{h}), 30 * s);
+                EXPECT_LE(c.CuspDeg(CuspIndex{h}), 30 * s + 30);
             }
         covered = static_cast<std::uint16_t>(covered | bits);
     }
@@ -642,9 +805,9 @@ TEST_F(FixedSkyPair, PartnerHouseLooksUpThisPositionInThePartnersHouses) {
     // The bodies are the same in both charts, so their houses agree.
     for (const char* code : {"SU", "MO", "NN"})
         EXPECT_EQ(a.PartnerHouseCodeOf(code), b.HouseCodeOf(code));
-    EXPECT_EQ(a.PartnerHouseCodeOf("AS"), TwoDigits(b.HouseOf(a.PositionDeg(16))));
-    EXPECT_EQ(a.PartnerHouseCodeOf("MC"), TwoDigits(b.HouseOf(a.PositionDeg(13))));
-    EXPECT_EQ(a.PartnerHouseCodeOf("DS"), TwoDigits(b.HouseOf(a.CuspDeg(7))));
+    EXPECT_EQ(a.PartnerHouseCodeOf("AS"), TwoDigits(b.HouseOf(a.PositionDeg(PositionSlot{16}))));
+    EXPECT_EQ(a.PartnerHouseCodeOf("MC"), TwoDigits(b.HouseOf(a.PositionDeg(PositionSlot{13}))));
+    EXPECT_EQ(a.PartnerHouseCodeOf("DS"), TwoDigits(b.HouseOf(a.CuspDeg(CuspIndex{7}))));
     EXPECT_EQ(a.PartnerHouseCodeOf("DR"), a.PartnerHouseCodeOf(a.DescendantRuler()));
 }
 
@@ -695,17 +858,18 @@ TEST_F(RealSkyChart, PartnerWithUnknownTimeLendsNoAnglesToAspects) {
 
 TEST_F(FixedSkyChart, DestroyedPartnerUnlinksItself) {
     THoroscope a;
-    FakeWheel wheel;
+    std::optional<EventLog> log;
     {
         auto b = std::make_unique<THoroscope>();
         a.SetPartner(b.get());
         b->SetPartner(&a);
-        b->LinkWheel(&wheel);
+        log.emplace(*b);
         a.SetActive(true);
         b->SetActive(true);
         EXPECT_EQ(a.InterAspectHarmony("SU", "SU"), Harmony::Plus);
     }
-    EXPECT_EQ(wheel.events.back(), "destroyed");
+    EXPECT_EQ(log->events.back(), TChartEvent::Destroyed);
+    EXPECT_FALSE(log->subscription.Connected());
     EXPECT_EQ(a.Partner(), nullptr);
     EXPECT_EQ(a.InterAspectHarmony("SU", "SU"), Harmony::Unknown);
     a.SetBirthTime(5.00L); // recalculates against itself, no dangling partner
@@ -725,7 +889,7 @@ TEST_F(FixedSkyChart, AssignCopiesBirthDataButNotCalendarOrbsOrPartner) {
     source.SetGregorianStart(1752.0914L);
     source.SetHouseSystem(kKoch);
     source.SetTimeUnknown(true);
-    source.SetOrb(1, 1, 3);
+    source.SetOrb(1, PointNumber{1}, 3);
     source.SetPartner(&other);
 
     target.SetActive(true);
@@ -745,7 +909,7 @@ TEST_F(FixedSkyChart, AssignCopiesBirthDataButNotCalendarOrbsOrPartner) {
     EXPECT_TRUE(target.TimeUnknown());
     EXPECT_EQ(target.HouseSystem(), kEqualHouses); // time unknown
     EXPECT_EQ(target.GregorianStart(), kDefaultGregorianStart);
-    EXPECT_EQ(target.Orb(1, 1), 600);
+    EXPECT_EQ(target.Orb(1, PointNumber{1}), 600);
     EXPECT_EQ(target.Partner(), nullptr);
     EXPECT_TRUE(target.Active());
 
@@ -819,19 +983,20 @@ TEST_F(RealSkyChart, PublicChartsMatchSwissEphemeris) {
             EXPECT_NEAR(AngleDiff(DegreesOfSlot(c, slot), ref.bodies[slot - 1]), 0,
                         kBodyToleranceDeg)
                 << "slot " << slot;
-            EXPECT_EQ(c.IsRetrograde(slot), ref.retrograde[slot - 1]) << "slot " << slot;
+            EXPECT_EQ(c.IsRetrograde(PositionSlot{slot}), ref.retrograde[slot - 1])
+                << "slot " << slot;
         }
         EXPECT_NEAR(AngleDiff(DegreesOfSlot(c, 12), ref.bodies[10] + 180), 0, kBodyToleranceDeg);
         EXPECT_NEAR(AngleDiff(DegreesOfSlot(c, 16), ref.asc), 0, kAngleToleranceDeg);
         EXPECT_NEAR(AngleDiff(DegreesOfSlot(c, 13), ref.mc), 0, kAngleToleranceDeg);
         for (int h = 1; h <= 12; ++h)
-            EXPECT_NEAR(AngleDiff(c.CuspRad(h) / kRadPerDeg, ref.placidus[h - 1]), 0,
+            EXPECT_NEAR(AngleDiff(c.CuspRad(CuspIndex{h}) / kRadPerDeg, ref.placidus[h - 1]), 0,
                         kAngleToleranceDeg)
                 << "cusp " << h;
         // The longitude order sorts the twelve bodies.
         for (int rank = 1; rank < 12; ++rank)
             EXPECT_LE(c.PositionRad(c.PointInOrder(rank)), c.PositionRad(c.PointInOrder(rank + 1)));
-        EXPECT_NEAR(c.WheelRotation(), kTwoPi - c.CuspRad(1), 1e-15);
+        EXPECT_NEAR(c.WheelRotation(), kTwoPi - c.CuspRad(CuspIndex{1}), 1e-15);
     }
 }
 
@@ -855,7 +1020,7 @@ std::vector<Contact> ContactsFromReference(const Reference& x, const Reference& 
         for (int b = 1; b <= 14; ++b) {
             double sep = std::fabs(std::fmod(point(x, a) - point(y, b) + 720, 360));
             if (sep > 180) sep = 360 - sep;
-            for (AspectKind k : {0, 2, 3, 4, 6, 8, 9, 10, 12}) {
+            for (AspectKind k : kAspectKinds) {
                 const double dev = std::fabs(sep - 15 * k) * 60;
                 const int slot = AspectSlot(k);
                 if (dev <= std::min(orbs.At(slot, a), orbs.At(slot, b)))

@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <random>
 #include <vector>
 
 namespace zyn {
+
+// Readable failures: first-second kind orb.
+void PrintTo(const TAspectRecord& r, std::ostream* os) {
+    *os << r.first << "-" << r.second << " kind " << r.kind << " orb "
+        << static_cast<double>(r.orb);
+}
+
 namespace {
 
 constexpr Extended kRadPerDeg = kPi / 180;
@@ -139,6 +148,101 @@ TEST(AspectSearch, ListStopsAt150InSearchOrderAndIndexesEveryRecord) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(list.RecordsOf(1).empty());
+}
+
+// The searches skip the extended division per pair; they must find exactly
+// what testing each pair on its own finds, also where separations land on or
+// next to whole arc minutes (positions read as whole minutes, exact angles).
+TEST(AspectSearch, WholeSearchesEqualThePairByPairTest) {
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> anywhere(0, 2 * 3.14159265358979);
+    std::uniform_int_distribution<int> minute(0, kArcMinutesPerCircle - 1);
+    std::uniform_int_distribution<int> eighth(0, 47);
+    std::uniform_real_distribution<long double> hair(-1e-12L, 1e-12L);
+    const auto fill = [&](AspectPoints& p, int flavour) {
+        for (size_t i = 1; i <= kAspectPointCount; ++i) {
+            switch (flavour) {
+            case 0: // anywhere
+                p[i] = anywhere(random);
+                break;
+            case 1: // whole arc minutes, as the ephemeris file holds them
+                p[i] = minute(random) / 60.0L / 180 * kPi;
+                break;
+            case 2: // multiples of 7°30', on and between the aspect angles
+                p[i] = Deg(7.5L * eighth(random));
+                break;
+            case 3: // whole degrees by the program's degree factor
+                p[i] = DegToRad(minute(random) / 60);
+                break;
+            default: // every other point a hair below a whole minute, where
+                     // the guard against rounding decides the truncation
+                p[i] = (minute(random) - (i % 2) * (1e-9L + hair(random))) / 10800 * kPi;
+                break;
+            }
+        }
+    };
+    const TOrbTable wide = UniformOrbs(8);
+    const TOrbTable& narrow = TOrbTable::Synastry();
+    for (int round = 0; round < 500; ++round) {
+        AspectPoints own{}, partner{};
+        fill(own, round % 5);
+        fill(partner, (round / 5) % 5);
+        const int ownCount = round % 3 == 0 ? 12 : 14;
+        const int partnerCount = round % 5 == 0 ? 12 : 14;
+        const TOrbTable& orbs = round % 2 == 0 ? wide : narrow;
+
+        TAspectList expected, found;
+        for (int a = 1; a <= ownCount; ++a)
+            for (int b = a + 1; b <= ownCount; ++b)
+                TestAspectPair(expected, orbs, a, b, own[size_t(a)], own[size_t(b)], true);
+        FindAspectsWithinChart(found, orbs, own, ownCount);
+        ASSERT_EQ(Records(found), Records(expected)) << "within, round " << round;
+        // A chart without partner: within, and against itself.
+        TAspectList lone, self;
+        FindAspectsOfLoneChart(lone, self, orbs, own, ownCount);
+        ASSERT_EQ(Records(lone), Records(expected)) << "lone, round " << round;
+        expected.Clear();
+        for (int a = 1; a <= ownCount; ++a)
+            for (int b = 1; b <= ownCount; ++b)
+                TestAspectPair(expected, orbs, a, b, own[size_t(a)], own[size_t(b)], false);
+        ASSERT_EQ(Records(self), Records(expected)) << "self, round " << round;
+
+        // Between partners, each side with its own orbs; wide orbs fill lists.
+        TAspectList ownInter, partnerInter;
+        FindAspectsBetweenPartners({own, ownCount, orbs, ownInter},
+                                   {partner, partnerCount, wide, partnerInter});
+        for (int side = 0; side < 2; ++side) {
+            const AspectPoints& p = side == 0 ? own : partner;
+            const AspectPoints& q = side == 0 ? partner : own;
+            const int pc = side == 0 ? ownCount : partnerCount;
+            const int qc = side == 0 ? partnerCount : ownCount;
+            const TOrbTable& sideOrbs = side == 0 ? orbs : wide;
+            expected.Clear();
+            for (int a = 1; a <= pc; ++a)
+                for (int b = 1; b <= qc; ++b)
+                    TestAspectPair(expected, sideOrbs, a, b, p[size_t(a)], q[size_t(b)], false);
+            FindAspectsBetweenCharts(found, sideOrbs, p, pc, q, qc);
+            ASSERT_EQ(Records(found), Records(expected)) << "between, round " << round;
+            ASSERT_EQ(Records(side == 0 ? ownInter : partnerInter), Records(expected))
+                << "partners, side " << side << ", round " << round;
+        }
+    }
+
+    // 392 aspects between two full charts: each side keeps its own first 150.
+    AspectPoints own, partner;
+    own.fill(0);
+    partner.fill(Deg(37.5));
+    partner[3] = Deg(200); // breaks the symmetry between the two orders
+    for (const TOrbTable* partnerOrbs : {&wide, &narrow}) {
+        TAspectList ownInter, partnerInter, expected;
+        FindAspectsBetweenPartners({own, 14, wide, ownInter},
+                                   {partner, 14, *partnerOrbs, partnerInter});
+        FindAspectsBetweenCharts(expected, wide, own, 14, partner, 14);
+        EXPECT_TRUE(ownInter.Full());
+        EXPECT_EQ(Records(ownInter), Records(expected));
+        FindAspectsBetweenCharts(expected, *partnerOrbs, partner, 14, own, 14);
+        EXPECT_EQ(Records(partnerInter), Records(expected));
+    }
 }
 
 TEST(Harmony, SignsWithinAndBetweenCharts) {

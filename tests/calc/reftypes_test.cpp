@@ -10,46 +10,42 @@ namespace {
 
 constexpr Extended kTol = 1e-15L;
 
-TEST(PointTables, CodesNamesGlyphsAndNumberingsAgree) {
+TEST(PointTables, CodesGlyphsAndNumberingsAgree) {
     struct Row {
         TPlanet p;
         const char* code;
-        const char* name;
         GlyphCode glyph;
         PointClass cls;
         int slot; // 0: no position slot
     };
     const Row rows[] = {
-        {TPlanet::plSun, "SU", "Sun", 0xB8, PointClass::Harmonious, 1},
-        {TPlanet::plMoon, "MO", "Moon", 0x9B, PointClass::Harmonious, 2},
-        {TPlanet::plMercury, "ME", "Murcury", 0xBE, PointClass::Harmonious, 3},
-        {TPlanet::plVenus, "VE", "Venus", 0xB1, PointClass::Harmonious, 4},
-        {TPlanet::plMars, "MA", "Mars", 0xA1, PointClass::Tense, 5},
-        {TPlanet::plJupiter, "JU", "Jupiter", 0xA5, PointClass::Harmonious, 6},
-        {TPlanet::plSaturn, "SA", "Saturn", 0x97, PointClass::Tense, 7},
-        {TPlanet::plUranus, "UR", "Uranus", 0x86, PointClass::Tense, 8},
-        {TPlanet::plNeptune, "NE", "Neptune", 0x87, PointClass::Tense, 9},
-        {TPlanet::plPluto, "PL", "Pluto", 0x88, PointClass::Tense, 10},
-        {TPlanet::plNorthNode, "NN", "North Node", 0xA8, PointClass::Harmonious, 11},
-        {TPlanet::plSouthNode, "SN", "South Node", 0x82, PointClass::Tense, 12},
-        {TPlanet::plAsc, "AS", "Ascendant", u'|', PointClass::Harmonious, 16},
-        {TPlanet::plMc, "MC", "MC", u'[', PointClass::Harmonious, 13},
-        {TPlanet::plDsc, "DS", "Decendant", 0xFE, PointClass::None, 0},
-        {TPlanet::plIc, "IC", "IC", u']', PointClass::None, 0},
+        {TPlanet::plSun, "SU", 0xB8, PointClass::Harmonious, 1},
+        {TPlanet::plMoon, "MO", 0x9B, PointClass::Harmonious, 2},
+        {TPlanet::plMercury, "ME", 0xBE, PointClass::Harmonious, 3},
+        {TPlanet::plVenus, "VE", 0xB1, PointClass::Harmonious, 4},
+        {TPlanet::plMars, "MA", 0xA1, PointClass::Tense, 5},
+        {TPlanet::plJupiter, "JU", 0xA5, PointClass::Harmonious, 6},
+        {TPlanet::plSaturn, "SA", 0x97, PointClass::Tense, 7},
+        {TPlanet::plUranus, "UR", 0x86, PointClass::Tense, 8},
+        {TPlanet::plNeptune, "NE", 0x87, PointClass::Tense, 9},
+        {TPlanet::plPluto, "PL", 0x88, PointClass::Tense, 10},
+        {TPlanet::plNorthNode, "NN", 0xA8, PointClass::Harmonious, 11},
+        {TPlanet::plSouthNode, "SN", 0x82, PointClass::Tense, 12},
+        {TPlanet::plAsc, "AS", u'|', PointClass::Harmonious, 16},
+        {TPlanet::plMc, "MC", u'[', PointClass::Harmonious, 13},
+        {TPlanet::plDsc, "DS", 0xFE, PointClass::None, 0},
+        {TPlanet::plIc, "IC", u']', PointClass::None, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
         EXPECT_EQ(PointCode(r.p), r.code);
         EXPECT_EQ(PointOfCode(r.code), r.p);
-        EXPECT_EQ(EnglishPointName(NumberOf(r.p)), r.name);
         EXPECT_EQ(PointGlyph(r.p), r.glyph);
         EXPECT_EQ(ClassOf(r.p), r.cls);
         EXPECT_EQ(PlanetOf(NumberOf(r.p)), r.p);
         const auto slot = SlotOf(r.p);
         EXPECT_EQ(slot ? slot->value : 0, r.slot);
     }
-    EXPECT_EQ(EnglishPointName(PointNumber{0}), "");
-    EXPECT_EQ(EnglishPointName(PointNumber{17}), "");
     EXPECT_FALSE(PointOfCode("DR"));
     EXPECT_FALSE(PointOfCode("SUN"));
     EXPECT_FALSE(PointOfCode("su"));

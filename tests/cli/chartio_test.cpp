@@ -54,7 +54,7 @@ TEST(ChartJson, HousesAndDegreesAreTheCharts) {
             Cast(chart, birth);
             const auto j = ChartJson(chart, birth);
             for (int n = 0; n < 14; ++n) {
-                const int slot = SlotOf(*PlanetOf(PointNumber{n + 1}))->value;
+                const PositionSlot slot = *SlotOf(*PlanetOf(PointNumber{n + 1}));
                 const PackedDM position = chart.PositionDeg(slot);
                 EXPECT_EQ(j["points"][n]["house"], chart.HouseOf(position)) << n << " " << hour;
                 EXPECT_EQ(j["points"][n]["dmm"], DegreeText(SignAndDegree(position).degree))

@@ -197,6 +197,45 @@ TEST(CliPerson, StoredPersonComesFromTheUsersDatabase) {
     fs::remove_all(folder);
 }
 
+TEST(CliPerson, DamagedStoredDataIsReportedNotCast) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "zyn-cli-damaged-test";
+    fs::remove_all(folder);
+    const fs::path file = folder / "Data" / "ZYN32.db";
+    {
+        auto db = zyn::TZynDatabase::Connect(folder, fs::path(ZYN_BUILD_RESOURCES_DIR) /
+                                                         zyn::kSeedFileName);
+        db->Connection().Exec(
+            "INSERT INTO NAME (FirstName, LastName, BirthDate, BirthTime, SummerTime) VALUES "
+            "('Ada', 'Time', '19000101', '12:30', '+0000'), "
+            "('Bo', 'Leap', '17000229', '120000', '+0000'), "
+            "('Cy', 'Summer', '19000101', '120000', 'one hour')");
+    }
+    const struct {
+        const char* person;
+        const char* message;
+    } rows[] = {
+        {"Ada Time", "\"Ada Time\" is damaged: its birth time \"12:30\""},
+        {"Bo Leap", "\"Bo Leap\" is damaged: its birth date 1700-02-29 does not exist"},
+        {"Cy Summer", "\"Cy Summer\" is damaged: its summer time \"one hour\""},
+    };
+    for (const auto& row : rows) {
+        const CliRun r = RunCli("chart --person \"" + std::string(row.person) +
+                                "\" --user-folder " + folder.string());
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    // A file that is no database is named; nothing is written to it.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    const CliRun r = RunCli("chart --person \"Ada Time\" --user-folder " + folder.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("\"" + file.string() + "\" cannot be used"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(zyn::ReadWholeFile(file), std::string(5000, 'x'));
+    fs::remove_all(folder);
+}
+
 TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
     const struct {
         std::string args;

@@ -22,7 +22,7 @@ struct FakeChart {
     bool active = true;
     std::vector<std::string> calls;
     TBirthData data;
-    std::array<std::array<int, kOrbPoints>, kOrbSlots> orbs{};
+    TOrbTable orbs;
 
     bool Active() const { return active; }
     void SetActive(bool a) {
@@ -48,8 +48,9 @@ struct FakeChart {
         if (v < -12 || v > 12) throw std::runtime_error("Incorrect Zone Time!");
         Note("zone", data.zoneTime, v);
     }
-    void SetOrb(int slot, int point, int degrees) {
-        orbs[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)] = degrees;
+    void SetOrbs(const TOrbTable& table) {
+        orbs = table;
+        calls.push_back("orbs");
     }
 
 private:
@@ -111,12 +112,83 @@ TEST_F(Collection, LongNamesAreCutTo48Characters) {
     const std::string longName(60, 'n');
     TZynTable names(*db_, TTableId::Name);
     names.Open();
-    names.InsertRecord({longName, longName, std::string("M"), longName});
+    names.InsertRecord({longName, longName, std::string("M"), longName, std::string(),
+                        std::string("19900101"), std::string("120000")});
     const auto person = data_.LoadPerson(longName, longName);
     ASSERT_TRUE(person);
     EXPECT_EQ(person->firstName.size(), 48u);
     EXPECT_EQ(person->lastName.size(), 48u);
     EXPECT_EQ(person->stateName.size(), 48u);
+}
+
+TEST_F(Collection, DamagedPersonIsRefusedByName) {
+    Load(*db_, "ZONEID", "ZoneID\tZoneName\tGregDate\n2\tBETA\t15821015\n");
+    Load(*db_, "STATESUK", "StateID\tStateName\n0002\tBETALAND\n");
+    Load(*db_, "PLACESUK", "StateID\tPlaceName\tZoneRef\n0002\tTOWN B\t0002\n");
+    const std::string tooLong(80, '9');
+    const struct {
+        const char* place; // "STATE|TOWN"
+        const char* date;
+        const char* time;
+        bool timeUnknown;
+        const char* summer;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"|", "19900325", "143015", false, "+0100", ""},
+        {"|", "19900325", "12x000", false, "+0000", "its birth time \"12x000\" is no clock time"},
+        {"|", "19900325", "", false, "+0000", "its birth time \"\""},
+        {"|", "19900325", "", true, "+0000", ""}, // an unknown time may be empty
+        {"|", "19900325", "126000", false, "+0000", "its birth time \"126000\""},
+        {"|", "19900325", "250000", false, "+0000", "its birth time \"250000\""},
+        {"|", "19900325", "240000", false, "+0000", ""},
+        {"|", "19900325", "143015", false, "+01x0", "its summer time \"+01x0\""},
+        {"|", "19900325", "143015", false, "+0160", "its summer time \"+0160\""},
+        {"|", "19900325", "143015", false, "+1300", "its summer time \"+1300\""},
+        {"|", "19900325", "143015", false, tooLong.c_str(),
+         "its summer time \"9999999999999999999999999999999999999999...\""},
+        {"|", "19900325", "143015", false, "-9223372036854775808", "its summer time \"-92233"},
+        {"|", "19900325", "143015", false, "-0100", ""},
+        {"|", "19900325", "143015", false, "", ""}, // no summer time stored
+        {"|", "1990O325", "143015", false, "+0000", "its birth date \"1990O325\" is no date"},
+        {"|", "19900230", "143015", false, "+0000", "its birth date 1990-02-30 does not exist"},
+        // 29 February 1700 was a day only where the Julian calendar still held.
+        {"ALPHALAND|TOWN A", "17000229", "120000", false, "+0000", ""},
+        {"BETALAND|TOWN B", "17000229", "120000", false, "+0000",
+         "its birth date 1700-02-29 does not exist in the Gregorian calendar of the place"},
+        {"|", "19000229", "120000", false, "+0000", "does not exist in the Gregorian calendar"},
+        {"BETALAND|TOWN B", "16000229", "120000", false, "+0000", ""},
+        {"ALPHALAND|TOWN A", "17000230", "120000", false, "+0000",
+         "does not exist in the Julian calendar"},
+    };
+    TZynTable names(*db_, TTableId::Name);
+    names.Open();
+    for (const auto& c : cases) {
+        const std::string place = c.place;
+        const std::size_t bar = place.find('|');
+        names.InsertRecord({std::string("Ann"), std::string("Lee"), std::string("F"),
+                            place.substr(0, bar), place.substr(bar + 1), std::string(c.date),
+                            std::string(c.time), std::int64_t{c.timeUnknown}, std::int64_t{0},
+                            std::int64_t{0}, std::string("0000W"), std::string(c.summer)});
+        const std::string label =
+            std::string(c.place) + " " + c.date + " " + c.time + " " + c.summer;
+        if (std::string(c.error).empty()) {
+            EXPECT_NO_THROW(data_.LoadPerson("Ann", "Lee")) << label;
+        } else {
+            try {
+                data_.LoadPerson("Ann", "Lee");
+                ADD_FAILURE() << label << ": loaded";
+            } catch (const EDamagedRecord& e) {
+                EXPECT_THAT(e.what(), HasSubstr("The stored person \"Ann Lee\" is damaged: "))
+                    << label;
+                EXPECT_THAT(e.what(), HasSubstr(c.error)) << label;
+            }
+            // Nothing reaches a chart.
+            FakeChart chart;
+            EXPECT_THROW(LoadPersonIntoChart(data_, "Ann", "Lee", chart), EDamagedRecord);
+            EXPECT_TRUE(chart.calls.empty()) << label;
+        }
+        names.Delete();
+    }
 }
 
 TEST_F(Collection, PersonReachesTheChartInOneInactiveSpell) {
@@ -151,24 +223,25 @@ TEST_F(Collection, OrbSetFillsTheAspectSlotsOfEachPoint) {
          "Close\t20\t9\t9\t9\t9\t9\t9\t9\t9\t9\n"
          "Closer\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\n"
          "NoSun\t2\t7\t7\t7\t7\t7\t7\t7\t7\t7\n");
-    const TOrbSet orbs = data_.LoadOrbSet("Close");
-    // D_0 .. D_180 to slots 1, 3, 4, 5, 7, 9, 10, 11, 13; non-aspect slots stay 0.
+    const TOrbTable orbs = data_.LoadOrbSet("Close");
+    // D_0 .. D_180 to slots 1, 3, 4, 5, 7, 9, 10, 11, 13 in arc minutes;
+    // non-aspect slots stay 0.
     std::vector<int> sun;
-    for (int slot = 0; slot < kOrbSlots; ++slot) sun.push_back(orbs.At(slot, 1));
+    for (int slot = 0; slot < TOrbTable::kSlotCount; ++slot) sun.push_back(orbs.At(slot, 1) / 60);
     EXPECT_THAT(sun, ElementsAre(0, 10, 0, 1, 2, 6, 0, 8, 0, 9, 3, 4, 0, 11, 0));
-    EXPECT_EQ(orbs.At(13, 14), 5);
+    EXPECT_EQ(orbs.At(13, 14), 5 * 60);
     EXPECT_EQ(orbs.At(1, 2), 0);  // no record for the Moon
     EXPECT_EQ(orbs.At(1, 20), 0); // no such aspect point
 
     // Without its record for point 1 a set loads as all zeros.
-    const TOrbSet none = data_.LoadOrbSet("NoSun");
+    const TOrbTable none = data_.LoadOrbSet("NoSun");
     EXPECT_EQ(none.At(1, 2), 0);
     EXPECT_EQ(data_.LoadOrbSet("Unknown").At(1, 1), 0);
 
     FakeChart chart;
     LoadOrbSet(data_, chart, "close");
-    EXPECT_EQ(chart.orbs[13][1], 11);
-    EXPECT_THAT(chart.calls, ElementsAre("inactive", "active"));
+    EXPECT_EQ(chart.orbs, orbs);
+    EXPECT_THAT(chart.calls, ElementsAre("orbs"));
 }
 
 TEST_F(Collection, TokenSupplyFromHelpRecord11000) {

@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace zyn {
 namespace {
 namespace fs = std::filesystem;
@@ -162,8 +166,140 @@ TEST_F(DatabaseFile, UnusableUserFileIsNamedAndLeftUntouched) {
         const std::string error = ConnectError(seed);
         EXPECT_THAT(error, HasSubstr(userFile_.string())) << c.name;
         EXPECT_THAT(error, HasSubstr(c.why)) << c.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_EQ(ReadBytes(userFile_), c.bytes) << c.name;
         EXPECT_EQ(FilesBelow(user_), std::vector<fs::path>{userFile_}) << c.name;
+    }
+}
+
+// Overwrites leaf pages of a table: from the last one on, `count` of them.
+void DamageLeafPages(const fs::path& file, std::string_view table, int count) {
+    std::vector<std::int64_t> pages;
+    std::int64_t pageSize = 0;
+    {
+        SqliteConnection c(file, SqliteConnection::Mode::ReadOnly);
+        SqliteStatement q = c.Prepare("SELECT pageno, pgsize FROM dbstat WHERE name = ?1 AND "
+                                      "pagetype = 'leaf' ORDER BY pageno DESC");
+        q.Bind(1, table);
+        while (q.Step() && static_cast<int>(pages.size()) < count) {
+            pages.push_back(q.Int(0));
+            pageSize = q.Int(1);
+        }
+    }
+    ASSERT_EQ(static_cast<int>(pages.size()), count) << "the table has too few pages";
+    std::string bytes = ReadBytes(file);
+    for (std::int64_t page : pages) {
+        const auto at = static_cast<std::size_t>((page - 1) * pageSize);
+        for (std::size_t i = at + 8; i < at + static_cast<std::size_t>(pageSize); ++i) {
+            bytes[i] = '\xA5';
+        }
+    }
+    WriteBytes(file, bytes);
+}
+
+TEST_F(DatabaseFile, DamageBeyondTheFirstPagesIsNamedOnUseOrOnRequest) {
+    const fs::path file = MakeSeed(dir_ / "damaged.db", 3000);
+    DamageLeafPages(file, "PLACESUK", 6);
+    const std::string bytes = ReadBytes(file);
+
+    // A normal open reads a few pages only, so it does not see the damage...
+    auto db = TZynDatabase::Open(file);
+    std::string onUse;
+    try {
+        SqliteStatement all = db->Connection().Prepare("SELECT * FROM PLACESUK NOT INDEXED");
+        while (all.Step()) {
+        }
+    } catch (const ESqliteError& e) {
+        onUse = e.what();
+    }
+    db.reset();
+    // ...the statement that meets it names the file and the first problem,
+    // and an open that asks for the full check refuses the file the same way.
+    std::vector<std::string> errors{onUse};
+    for (auto open : {&TZynDatabase::Open, &TZynDatabase::OpenReadOnly}) {
+        try {
+            open(file, TDatabaseCheck::Full);
+            errors.emplace_back("no error");
+        } catch (const EZynError& e) {
+            errors.emplace_back(e.what());
+        }
+    }
+    for (const std::string& error : errors) {
+        EXPECT_THAT(error, HasSubstr("The database file \"" + file.string() +
+                                     "\" cannot be used: it is damaged ("));
+        // One finding on one line, however many pages are damaged.
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_LT(error.size(), file.string().size() + 250) << error;
+    }
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(DatabaseFile, ReadOnlyOpenNeverWrites) {
+    const fs::path file = MakeSeed(dir_ / "ro.db");
+    const std::string bytes = ReadBytes(file);
+    auto db = TZynDatabase::OpenReadOnly(file);
+    EXPECT_EQ(Count(*db, TTableId::ZoneId), 1);
+    EXPECT_THROW(db->Connection().Exec("DELETE FROM ZONEID"), ESqliteError);
+    db.reset();
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(DatabaseFile, SimultaneousFirstStartsAllUseTheOneCopy) {
+    const fs::path seed = MakeSeed(dir_ / "ZYN32.seed", 2000);
+    for (int round = 0; round < 3; ++round) {
+        fs::remove_all(user_);
+        constexpr int kStarts = 4;
+        std::atomic<int> waiting{kStarts};
+        std::vector<std::string> errors(kStarts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&, i] {
+                // Released together, so that the copies overlap.
+                --waiting;
+                while (waiting > 0) std::this_thread::yield();
+                try {
+                    auto db = TZynDatabase::Connect(user_, seed);
+                    if (Count(*db, TTableId::Places, "UK") != 2000) errors[i] = "incomplete";
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        }
+        for (std::thread& t : starts) t.join();
+        EXPECT_THAT(errors, ::testing::Each(std::string())) << "round " << round;
+        EXPECT_EQ(FilesBelow(user_), std::vector<fs::path>{userFile_}) << "round " << round;
+    }
+}
+
+TEST_F(DatabaseFile, StaleCopiesOfInterruptedFirstStartsAreRemoved) {
+    const fs::path seed = MakeSeed(dir_ / "ZYN32.seed");
+    const fs::path data = user_ / "Data";
+    fs::create_directories(data);
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        std::chrono::minutes age;
+        bool removed;
+    } files[] = {
+        {"ZYN32.db.new-4711-123456-0", std::chrono::minutes(60), true},
+        {"ZYN32.db.new-4711-123456-0-journal", std::chrono::minutes(60), true},
+        {"zyn32.DB.new-99-1-2", std::chrono::minutes(11), true},
+        // May belong to a start that is copying right now.
+        {"ZYN32.db.new-4712-123457-0", std::chrono::minutes(1), false},
+        // Not ours.
+        {"ZYN32.db.bak", std::chrono::minutes(60), false},
+        {"notes.txt", std::chrono::minutes(60), false},
+        {"ZYN32.db.new-", std::chrono::minutes(60), false},
+    };
+    for (const auto& f : files) {
+        WriteBytes(data / f.name, "partial");
+        fs::last_write_time(data / f.name, now - f.age);
+    }
+    for (int start = 0; start < 2; ++start) { // the first start, then a later one
+        TZynDatabase::Connect(user_, seed);
+        for (const auto& f : files) {
+            EXPECT_EQ(fs::exists(data / f.name), !f.removed) << f.name << " start " << start;
+        }
     }
 }
 

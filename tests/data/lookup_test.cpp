@@ -3,12 +3,16 @@
 #include "data/datacollection.h"
 #include "fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zyn {
 namespace {
 
 using test::Load;
+using ::testing::HasSubstr;
 
 class Lookups : public ::testing::Test {
 protected:
@@ -128,15 +132,71 @@ TEST_F(Lookups, GregorianStartOfThePlaceBefore1930) {
     }
 }
 
-TEST_F(Lookups, NeverRaiseEvenWithoutTheirTables) {
-    // A language whose tables this database lacks.
-    TDataCollection other(*db_, "DK");
-    EXPECT_EQ(other.GregorianStartAt("ALPHALAND", "TOWN A", 1700.0101L), 1522.0101L);
-    EXPECT_EQ(other.LoadOrbSet("Synastry").At(1, 1), 0);
-    EXPECT_FALSE(other.HelpText(kTokenHelpRecord));
-    db_->Connection().Exec("DROP TABLE \"ZONE\"");
-    EXPECT_EQ(data_.ZoneOffsetAt("ALPHA", 19400401), 0);
-    EXPECT_EQ(data_.SummerOffsetAt("ALPHA-S", 19900326, 0), 1.00L);
+TEST_F(Lookups, DamagedRecordsAndMissingTablesRaiseWhereNothingFoundGivesTheDefault) {
+    Load(*db_, "ORBDEFUK",
+         "OrbisName\tOrbisPlanetOrCusp\tD_0\tD_30\tD_45\tD_60\tD_90\tD_120\tD_135\tD_150\tD_180\n"
+         "Fine\t1\t10\t1\t2\t6\t8\t9\t3\t4\t11\n"
+         "Broken\t1\t10\t1\t2\t6\t8\t9\t3\t4\t11\n"
+         "Wide\t1\t10\t1\t2\t6\t8\t9\t3\t4\t999\n");
+    // Values that are no numbers, in records of regions of their own.
+    Load(*db_, "ZONEID", "ZoneID\tZoneName\tGregDate\n3\tGAMMA\t15821015\n");
+    Load(*db_, "ZONE", "ZoneID\tStartDate\tTimeDelta\n3\t19000101\t-100\n");
+    Load(*db_, "SUMMERID", "SummerID\tSummerName\n3\tGAMMA-S\n");
+    Load(*db_, "SUMMER", "SummerID\tFromDate\tFromTime\tTimeDiff\n3\t19900401\t0\t\\N\n");
+    Load(*db_, "STATESUK", "StateID\tStateName\n0003\tGAMMALAND\n");
+    Load(*db_, "PLACESUK", "StateID\tPlaceName\tZoneRef\n0003\tTOWN C\t0003\n");
+    db_->Connection().Exec("UPDATE ORBDEFUK SET D_30 = 'x' WHERE OrbisName = 'Broken'");
+    db_->Connection().Exec("UPDATE ZONE SET TimeDelta = '-1h' WHERE ZoneID = 3");
+    db_->Connection().Exec("UPDATE ZONEID SET GregDate = 1582.5 WHERE ZoneID = 3");
+    data_.SetTablesActive(true);
+
+    const std::function<void()> damaged[] = {
+        [&] { data_.ZoneOffsetAt("GAMMA", 19500101); },
+        [&] { data_.SummerOffsetAt("GAMMA-S", 19900402, 0); },
+        [&] { data_.GregorianStartAt("GAMMALAND", "TOWN C", 1700.0101L); },
+        [&] { data_.LoadOrbSet("Broken"); },
+        [&] { data_.LoadOrbSet("Wide"); },
+    };
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        EXPECT_THROW(damaged[i](), EDamagedRecord) << i;
+    }
+    try {
+        data_.ZoneOffsetAt("GAMMA", 19500101);
+    } catch (const EDamagedRecord& e) {
+        EXPECT_STREQ(e.what(), "The zone history of \"GAMMA\" is damaged: an offset reads \"-1h\"");
+    }
+
+    // Nothing found is no failure: the defaults.
+    EXPECT_EQ(data_.ZoneOffsetAt("GAMMA", 18991231), 0);
+    EXPECT_EQ(data_.SummerOffsetAt("GAMMA-S", 19900331, 0), 0);
+    EXPECT_EQ(data_.GregorianStartAt("GAMMALAND", "TOWN D", 1700.0101L), 1522.0101L);
+    EXPECT_EQ(data_.LoadOrbSet("Unknown").At(1, 1), 0);
+    EXPECT_EQ(data_.LoadOrbSet("Fine").At(13, 1), 11 * 60);
+
+    // A table that is missing fails every lookup that needs it; each drop
+    // leaves the tables of the lookups after it in place.
+    const struct {
+        const char* table;
+        std::function<void()> lookup;
+    } missing[] = {
+        {"ZONE", [&] { data_.ZoneOffsetAt("ALPHA", 19400401); }},
+        {"SUMMER", [&] { data_.SummerOffsetAt("ALPHA-S", 19900326, 0); }},
+        {"PLACESUK", [&] { data_.GregorianStartAt("ALPHALAND", "TOWN A", 1700.0101L); }},
+        {"ORBDEFUK", [&] { data_.LoadOrbSet("Fine"); }},
+        {"NAME", [&] { data_.LoadPerson("Anna", "Berg"); }},
+        {"HELPUK", [&] { data_.HelpText(kTokenHelpRecord); }},
+    };
+    data_.SetTablesActive(false);
+    for (const auto& c : missing) {
+        db_->Connection().Exec(std::string("DROP TABLE \"") + c.table + "\"");
+        try {
+            c.lookup();
+            ADD_FAILURE() << c.table << ": no error";
+        } catch (const ESqliteError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.table));
+            EXPECT_THAT(e.what(), HasSubstr(db_->File().string()));
+        }
+    }
 }
 
 } // namespace

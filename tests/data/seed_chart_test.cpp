@@ -39,12 +39,13 @@ TEST_F(SeedWithChart, SynastryOrbSetIsTheChartsBuiltInDefault) {
 }
 
 TEST_F(SeedWithChart, OrbLevelsNarrowFromWeakToStrong) {
-    const TOrbSet strong = data_->LoadOrbSet("Strong");
-    const TOrbSet medium = data_->LoadOrbSet("Medium");
-    const TOrbSet weak = data_->LoadOrbSet("Weak");
+    const TOrbTable strong = data_->LoadOrbSet("Strong");
+    const TOrbTable medium = data_->LoadOrbSet("Medium");
+    const TOrbTable weak = data_->LoadOrbSet("Weak");
     for (int point = 1; point <= kAspectPointCount; ++point) {
         EXPECT_GT(strong.At(1, point), 0) << point;
-        for (int slot : {1, 3, 4, 5, 7, 9, 10, 11, 13}) {
+        for (AspectKind kind : kAspectKinds) {
+            const int slot = AspectSlot(kind);
             EXPECT_LE(strong.At(slot, point), medium.At(slot, point));
             EXPECT_LE(medium.At(slot, point), weak.At(slot, point));
         }

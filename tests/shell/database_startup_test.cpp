@@ -9,7 +9,9 @@
 #include <QAction>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace zyn {
 namespace {
@@ -26,7 +28,8 @@ protected:
         fs::remove_all(user_);
     }
     void TearDown() override { fs::remove_all(user_); }
-    TProgram Start() {
+    // A start in the test's folder whose messages are collected.
+    StartOptions Options() {
         StartOptions options;
         options.userFolder = user_;
         options.programFolder = ZYN_BUILD_RESOURCES_DIR;
@@ -35,7 +38,27 @@ protected:
             messages_.push_back(r.text.toStdString());
             return MsgResult::Ok;
         };
-        return StartProgram(options);
+        return options;
+    }
+    TProgram Start() { return StartProgram(Options()); }
+    // The user's database after a first start, with two stored persons in
+    // the partner slots; `bosTime` is the second one's stored birth time.
+    void StorePartners(const std::string& bosTime) {
+        Start()->close();
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec(
+            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
+            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
+            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
+            "'+0100'), "
+            "('Bo', 'Dahl', 'M', '', '', '19821103', '" +
+            bosTime + "', 0, 5609, -1013, '0100E', '+0000')");
+        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
+                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
+    }
+    void Sql(const std::string& statement) {
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec(statement);
     }
     fs::path user_;
     std::vector<std::string> messages_;
@@ -65,19 +88,7 @@ TEST_F(DatabaseStartUp, FirstStartCopiesTheSeedAndOffersTipsInBothLanguages) {
 }
 
 TEST_F(DatabaseStartUp, LaterStartRestoresThePartnersFromCurrentNames) {
-    Start()->close(); // creates the user's database
-    {
-        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
-        db->Connection().Exec(
-            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
-            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
-            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
-            "'+0100'), "
-            "('Bo', 'Dahl', 'M', '', '', '19821103', '060500', 0, 5609, -1013, '0100E', "
-            "'+0000')");
-        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
-                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
-    }
+    StorePartners("060500");
     auto main = Start();
     ASSERT_NE(main, nullptr) << messages_.front();
     EXPECT_TRUE(messages_.empty()) << messages_.front();
@@ -87,6 +98,62 @@ TEST_F(DatabaseStartUp, LaterStartRestoresThePartnersFromCurrentNames) {
     EXPECT_EQ(main->State().Chart(2).Partner(), &main->State().Chart(1));
     EXPECT_GT(main->State().Chart(1).InterAspectCount(), 0)
         << "the synastry orbs reached the charts";
+}
+
+TEST_F(DatabaseStartUp, DamagedPartnerIsShownOnceAndNotCast) {
+    StorePartners("06x500");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("\"Bo Dahl\" is damaged"), std::string::npos) << messages_[0];
+    EXPECT_EQ(main->State().Chart(1).FirstName(), "Anna");
+    EXPECT_EQ(main->State().Chart(2).FirstName(), "");
+    EXPECT_FALSE(main->State().SlotInUse(2));
+    EXPECT_EQ(main->State().Chart(1).Partner(), nullptr);
+}
+
+TEST_F(DatabaseStartUp, UnreadableOrbSetIsShownOnce) {
+    StorePartners("060500");
+    Sql("UPDATE ORBDEFUK SET D_90 = 'eight' WHERE OrbisName = 'Synastry'");
+    auto main = Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("The orb set \"Synastry\" is damaged"), std::string::npos)
+        << messages_[0];
+    EXPECT_EQ(main->State().Chart(2).FirstName(), "Bo");
+}
+
+TEST_F(DatabaseStartUp, CheckOnRequestRefusesDamageThatAQuickOpenDoesNotRead) {
+    Start()->close();
+    const fs::path file = user_ / "Data" / "ZYN32.db";
+    std::int64_t page = 0;
+    std::int64_t pageSize = 0;
+    {
+        auto db = TZynDatabase::OpenReadOnly(file);
+        SqliteStatement q = db->Connection().Prepare(
+            "SELECT pageno, pgsize FROM dbstat WHERE name = 'PLACESUK' AND pagetype = 'leaf' "
+            "ORDER BY pageno DESC LIMIT 1");
+        ASSERT_TRUE(q.Step());
+        page = q.Int(0);
+        pageSize = q.Int(1);
+    }
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * pageSize + 8);
+        const std::string garbage(static_cast<std::size_t>(pageSize - 8), '\xA5');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    Start()->close(); // start-up reads no place
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+
+    StartOptions options = Options();
+    options.connect = ConnectCheckedProgramData;
+    EXPECT_EQ(StartProgram(options), nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("\"" + file.string() + "\" cannot be used: it is damaged ("),
+              std::string::npos)
+        << messages_[0];
+    EXPECT_LT(std::count(messages_[0].begin(), messages_[0].end(), '\n'), 4) << messages_[0];
 }
 
 } // namespace

@@ -78,9 +78,10 @@ void Expect(zyn::golden::Chart& expected, const zyn::THoroscope& chart,
         expected.bodies[static_cast<std::size_t>(s)] = p.longitude;
         const bool retrograde = s >= 2 && s <= 9 && p.speed < 0;
         // A station: the sign of the speed may differ from the file's cubic.
-        expected.motion[static_cast<std::size_t>(s)] = retrograde != chart.IsRetrograde(s + 1) ? '?'
-                                                       : retrograde                            ? 'R'
-                                                                    : 'D';
+        expected.motion[static_cast<std::size_t>(s)] =
+            retrograde != chart.IsRetrograde(zyn::PositionSlot{s + 1}) ? '?'
+            : retrograde                                               ? 'R'
+                                                                       : 'D';
     }
     constexpr char kSystems[] = {'P', 'K', 'E'};
     const zyn::swe::Houses h = zyn::swe::HousesAt(
@@ -98,16 +99,17 @@ void Expect(zyn::golden::Chart& expected, const zyn::THoroscope& chart,
 void Report(const zyn::golden::Chart& e, const zyn::THoroscope& chart) {
     double bodies = 0, cusps = 0;
     for (int s = 1; s <= 11; ++s)
-        bodies = std::max(bodies, ArcMinutesApart(Degrees(chart.PositionRad(s)),
+        bodies = std::max(bodies, ArcMinutesApart(Degrees(chart.PositionRad(zyn::PositionSlot{s})),
                                                   e.bodies[static_cast<std::size_t>(s - 1)]));
     for (int k = 1; k <= 12; ++k)
-        cusps = std::max(cusps, ArcMinutesApart(Degrees(chart.CuspRad(k)),
+        cusps = std::max(cusps, ArcMinutesApart(Degrees(chart.CuspRad(zyn::CuspIndex{k})),
                                                 e.cusps[static_cast<std::size_t>(k - 1)]));
     std::printf(
         "%-12s houses %d  bodies %6.3f'  asc %6.4f'  mc %6.4f'  cusps %6.4f'  aspects %zu\n",
         e.name.c_str(), e.housesUsed, bodies,
-        ArcMinutesApart(Degrees(chart.PositionRad(16)), e.asc),
-        ArcMinutesApart(Degrees(chart.PositionRad(13)), e.mc), cusps, e.aspects.size());
+        ArcMinutesApart(Degrees(chart.PositionRad(zyn::PositionSlot{16})), e.asc),
+        ArcMinutesApart(Degrees(chart.PositionRad(zyn::PositionSlot{13})), e.mc), cusps,
+        e.aspects.size());
 }
 
 } // namespace

@@ -123,12 +123,16 @@ bool Compare(long births, unsigned long seed, int fromYear, int toYear, double m
                 throw std::runtime_error("fell back to Equal houses: " + Text(b));
             const zyn::swe::Houses ref = zyn::swe::HousesAt(jdUt, lat, lonEast, systems[s]);
             for (int h = 1; h <= 12; ++h)
-                stats[2 + s].Add(ArcMinutesApart(Degrees(chart.CuspRad(h)),
+                stats[2 + s].Add(ArcMinutesApart(Degrees(chart.CuspRad(zyn::CuspIndex{h})),
                                                  ref.cusp[static_cast<std::size_t>(h)]),
                                  b);
             if (systems[s] == 'P') {
-                stats[0].Add(ArcMinutesApart(Degrees(chart.PositionRad(16)), ref.ascendant), b);
-                stats[1].Add(ArcMinutesApart(Degrees(chart.PositionRad(13)), ref.midheaven), b);
+                stats[0].Add(ArcMinutesApart(Degrees(chart.PositionRad(zyn::PositionSlot{16})),
+                                             ref.ascendant),
+                             b);
+                stats[1].Add(ArcMinutesApart(Degrees(chart.PositionRad(zyn::PositionSlot{13})),
+                                             ref.midheaven),
+                             b);
                 stats[5].Add(ArcMinutesApart(Degrees(chart.Times().ramc), ref.armc), b);
                 stats[6].Add(ArcMinutesApart(Degrees(chart.Times().obliquity), ref.obliquity), b);
             }

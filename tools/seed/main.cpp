@@ -9,7 +9,8 @@
 //
 // The per-language tables are created for every language code that a file
 // name carries (bkrlatUK.tsv: UK) and for each --language; the file is
-// written under a temporary name and renamed when complete.
+// written under a temporary name and renamed when complete. An existing
+// output file (it may be a user's database) is replaced only with --force.
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tsv.h"
@@ -35,11 +36,20 @@ int main(int argc, char** argv) {
                    "also create the per-language tables of this code (repeatable)")
         ->allow_extra_args(false);
     app.add_option("tsv", inputs, "table files, each named <table>.tsv");
+    bool force = false;
+    app.add_flag("--force", force, "replace the output file when it exists");
     std::vector<std::string> helpTokens;
     app.add_option("--help-tokens", helpTokens,
                    "CODE=FILE: the language's token file as HELP record 11000 (repeatable)")
         ->allow_extra_args(false);
     CLI11_PARSE(app, argc, argv);
+
+    std::error_code existsError;
+    if (!force && fs::exists(fs::symlink_status(output, existsError))) {
+        std::cerr << "zyn-seed: the output file \"" << output.string()
+                  << "\" exists; give --force to replace it\n";
+        return 2;
+    }
 
     const fs::path temp = fs::path(output.string() + ".tmp");
     try {
