@@ -85,7 +85,7 @@ int CheckDatabase(SqliteConnection& connection, TDatabaseCheck check) {
             while (names.Step()) tables.push_back(names.Text(0));
         }
         for (const TTableDef& def : AllTables()) {
-            if (def.perLanguage) continue;
+            if (def.perLanguage || def.sinceVersion > version) continue;
             const bool present = std::any_of(tables.begin(), tables.end(), [&](const auto& t) {
                 return SameName(t, def.baseName);
             });

@@ -112,7 +112,8 @@ const std::vector<TTableDef>& Definitions() {
          "PLACEALT",
          false,
          {{"StateID", T}, {"PlaceName", T}, {"AltName", T}},
-         {{"", {"StateID", "PlaceName", "AltName"}}}},
+         {{"", {"StateID", "PlaceName", "AltName"}}},
+         2},
     };
     return defs;
 }

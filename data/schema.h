@@ -61,6 +61,9 @@ struct TTableDef {
     // indexes[0] is the primary key (no fields: records in insertion order);
     // further entries are secondary indexes, reachable by name or field list.
     std::vector<TIndexDef> indexes;
+    // The schema version that brought the table; an older file gains it by
+    // migration.
+    int sinceVersion = 1;
 
     const TFieldDef* Field(std::string_view fieldName) const; // name without regard to case
     int FieldIndex(std::string_view fieldName) const;         // -1 when unknown

@@ -1,5 +1,6 @@
 // The name data dialog and the search dialog, driven by key and mouse events
 // on an offscreen screen, over a copy of the delivered database.
+#include "data/datacollection.h"
 #include "data/ui/namedlg.h"
 #include "data/ui/searchdlg.h"
 #include "shell/appstate.h"
@@ -198,6 +199,19 @@ TEST_F(NameDlgTest, AutomaticCorrectionFillsTheOffsetsOfPlaceAndMoment) {
     state_->Language().SetCountry("JP");
     dlg.AutoCorrect();
     EXPECT_EQ(Field("ZoneDir")->text(), QStringLiteral("E"));
+}
+
+TEST_F(NameDlgTest, ADatabaseFailureIsShownAndNoOffsetIsGuessed) {
+    TNameDlg& dlg = Open();
+    EnterPerson("A", "B", "United States", "New York City", "1969-07-20", "22:56");
+    ASSERT_EQ(Field("ZoneHours")->text(), "05");
+    state_->Data()->Collection()->Database().Connection().Exec("DROP TABLE \"ZONE\"");
+    messages_.clear();
+    Type("Year", "1970");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_.front().contains("ZONE")) << messages_.front().toStdString();
+    EXPECT_EQ(Field("ZoneHours")->text(), "05"); // not 00
+    EXPECT_TRUE(dlg.Dirty());
 }
 
 TEST_F(NameDlgTest, ClockTimesThatNeverHappenedAreShown) {
