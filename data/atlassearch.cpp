@@ -191,15 +191,18 @@ std::vector<TNameMatch> TAtlasSearch::PlaceCandidates(std::string_view stateId,
     const std::string folded = FoldText(typed);
     std::vector<TNameMatch> result;
     if (folded.empty()) return result;
-    // The best spelling per place: its own name, else its first alternate.
-    std::map<std::uint32_t, const Index::Key*> found;
-    for (const auto* keys : {&index.own, &index.other}) {
-        auto [first, last] = Index::Range(*keys, folded);
-        for (auto it = first; it != last; ++it) found.emplace(it->item, &*it);
-    }
-    for (const auto& [item, key] : found) {
-        if (result.size() >= limit) break;
-        result.push_back(index.Match(*key));
+    // Places by their own names first, then by alternate names, each in
+    // list order and each place once.
+    std::map<std::uint32_t, const Index::Key*> own, other;
+    for (auto [first, last] = Index::Range(index.own, folded); first != last; ++first)
+        own.emplace(first->item, &*first);
+    for (auto [first, last] = Index::Range(index.other, folded); first != last; ++first)
+        if (!own.count(first->item)) other.emplace(first->item, &*first);
+    for (const auto* found : {&own, &other}) {
+        for (const auto& [item, key] : *found) {
+            if (result.size() >= limit) return result;
+            result.push_back(index.Match(*key));
+        }
     }
     return result;
 }

@@ -47,8 +47,9 @@ public:
     // alternate names, and names spelled as typed before accent-folded ones.
     std::optional<TNameMatch> CompleteState(std::string_view typed);
     std::optional<TNameMatch> CompletePlace(std::string_view stateId, std::string_view typed);
-    // Every place whose own or alternate name begins with the text, in list
-    // order, each once, at most `limit`.
+    // Every place whose own or alternate name begins with the text, each
+    // once, at most `limit`: those found by their own names first, each group
+    // in list order.
     std::vector<TNameMatch> PlaceCandidates(std::string_view stateId, std::string_view typed,
                                             std::size_t limit);
     // The place typed in full (own name first, then alternate names).

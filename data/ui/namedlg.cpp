@@ -403,6 +403,20 @@ void TNameDlg::BuildControls() {
         l->addStretch();
     }
 
+    // The list of places a typed town may mean; it never takes the focus
+    // from the town field.
+    candidates_ = new QListWidget(this);
+    candidates_->setObjectName(QStringLiteral("TownCandidates"));
+    candidates_->setFocusPolicy(Qt::NoFocus);
+    candidates_->hide();
+    connect(candidates_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        try {
+            ChooseCandidate(item);
+        } catch (const std::exception& e) {
+            Inform(Q(e.what()));
+        }
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(tabs_);
@@ -920,6 +934,23 @@ bool TNameDlg::eventFilter(QObject* watched, QEvent* e) {
             }
         }
     }
+    if (f == town_ && e->type() == QEvent::KeyPress && candidates_->isVisible()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const int row = candidates_->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+            if (row >= 0 && row < candidates_->count()) candidates_->setCurrentRow(row);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ChooseCandidate(candidates_->currentItem());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            candidates_->hide();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusOut && f == town_) candidates_->hide();
     if (e->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // A message window or another program taking the focus is no leaving.
@@ -1011,9 +1042,46 @@ void TNameDlg::TownEdited(const QString& text) {
     town_->setProperty("zynTyped", text);
     if (text.isEmpty() || text.size() <= before.size() || town_->cursorPosition() != text.size())
         return;
-    std::string id = search_.CurrentStateId();
-    if (id == "0000") id = atlas_.StateIdOf(S(stateField_->text()));
+    // The state as it stands now: it may have come from a recalled person.
+    const std::string id = atlas_.StateIdOf(S(stateField_->text()));
     if (const auto m = atlas_.CompletePlace(id, S(text))) Complete(town_, text, *m);
+    ShowCandidates(id, text);
+}
+
+void TNameDlg::ShowCandidates(const std::string& stateId, const QString& typed) {
+    constexpr std::size_t kShown = 12;
+    const auto found = atlas_.PlaceCandidates(stateId, S(typed), kShown);
+    candidates_->clear();
+    if (found.size() < 2) {
+        candidates_->hide();
+        return;
+    }
+    // Each place once, with the spelling that matched when it is not the
+    // atlas' own name; places of one name carry their region in the name.
+    for (const TNameMatch& m : found) {
+        auto* item = new QListWidgetItem(m.IsAlternate() ? Q(m.name) + QStringLiteral("  (") +
+                                                               Q(m.spelled) + QLatin1Char(')')
+                                                         : Q(m.name),
+                                         candidates_);
+        item->setData(Qt::UserRole, Q(m.name));
+    }
+    const QRect field = town_->geometry();
+    const QPoint below = town_->parentWidget()->mapTo(this, field.bottomLeft());
+    const int rows = candidates_->count();
+    candidates_->setGeometry(below.x(), below.y() + 1, field.width(),
+                             candidates_->sizeHintForRow(0) * rows + 2 * candidates_->frameWidth());
+    candidates_->setCurrentRow(0);
+    candidates_->raise();
+    candidates_->show();
+}
+
+void TNameDlg::ChooseCandidate(QListWidgetItem* item) {
+    if (!item) return;
+    candidates_->hide();
+    filling_ = true;
+    town_->setText(item->data(Qt::UserRole).toString());
+    filling_ = false;
+    LeaveTown();
 }
 
 void TNameDlg::LeaveState() {

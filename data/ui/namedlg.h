@@ -20,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -107,6 +108,9 @@ private:
     void Complete(QLineEdit* f, const QString& typed, const TNameMatch& m);
     void LeaveState();
     void LeaveTown();
+    // The places the typed town text may mean, under the town field.
+    void ShowCandidates(const std::string& stateId, const QString& typed);
+    void ChooseCandidate(QListWidgetItem* item);
 
     // Commands.
     void StateLookupClick();
@@ -175,6 +179,7 @@ private:
     QListWidget* groups_;
     QPushButton *groupAdd_, *groupRemove_;
     QLabel* chartSummary_;
+    QListWidget* candidates_;
 };
 
 // Registers the dialog under "NameDlg", which the main window's "&Name Data"

@@ -115,7 +115,11 @@ TEST_F(AtlasSearchTest, CandidatesListEachPlaceOnceInListOrder) {
     const auto rom = search_->PlaceCandidates("0380", "rom", 10);
     ASSERT_EQ(rom.size(), 2u);
     EXPECT_EQ(rom[0].name, "Roma (Lazio)");
-    EXPECT_EQ(rom[1].name, "Rome");
+    EXPECT_EQ(rom[1].name, "Rome"); // by its own name, so before alternates
+    const auto kob = search_->PlaceCandidates("0208", "ko", 10);
+    ASSERT_EQ(kob.size(), 3u);
+    EXPECT_EQ(kob[2].name, "Copenhagen"); // by an alternate name, after own names
+    EXPECT_TRUE(kob[2].IsAlternate());
 }
 
 // The names people write that the delivered atlas must know.

@@ -257,6 +257,38 @@ TEST_F(NameDlgTest, TypingCompletesStateAndTownFromTheirLowerCaseBeginnings) {
     EXPECT_EQ(Field("LatDir")->text(), Token(169));
 }
 
+TEST_F(NameDlgTest, PlacesOfOneNameAreListedToChooseFrom) {
+    Open();
+    Type("State", "United States");
+    Type("Town", "salem", false);
+    auto* list = dialog_->findChild<QListWidget*>("TownCandidates");
+    ASSERT_TRUE(list->isVisible());
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) shown << list->item(row)->text();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0], "Salem"); // the most populous keeps the plain name
+    EXPECT_TRUE(shown[1].startsWith("Salem (")) << shown.join(", ").toStdString();
+    QTest::keyClick(Field("Town"), Qt::Key_Down);
+    QTest::keyClick(Field("Town"), Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Field("Town")->text(), shown[1]);
+    EXPECT_NE(Field("LatDeg")->text(), "44"); // not Salem, Oregon
+    EXPECT_TRUE(dialog_->isVisible());        // Return chose the place, not OK
+
+    // By an alternate name: the atlas' name with the spelling that matched
+    // ("Münchberg" begins so too, and comes first by its own name).
+    Type("State", "Germany");
+    Type("Town", "munch", false);
+    shown.clear();
+    for (int r = 0; r < list->count(); ++r) shown << list->item(r)->text();
+    const auto munich = shown.indexOf(QString::fromUtf8("Munich  (München)"));
+    ASSERT_GT(munich, 0) << shown.join(", ").toStdString();
+    for (qsizetype i = 0; i < munich; ++i) QTest::keyClick(Field("Town"), Qt::Key_Down);
+    QTest::keyClick(Field("Town"), Qt::Key_Return);
+    EXPECT_EQ(Field("Town")->text(), "Munich");
+    EXPECT_EQ(Field("LatDeg")->text(), "48");
+}
+
 TEST_F(NameDlgTest, FieldsOutOfRangeAreClampedWithABeep) {
     TNameDlg& dlg = Open();
     const struct {
