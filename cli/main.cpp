@@ -15,7 +15,10 @@
 #include "cli/birthargs.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
+#include "cli/interpcmd.h"
 #include "cli/output.h"
+#include "cli/scorescmd.h"
+#include "cli/wheelcmd.h"
 #include "data/userfolder.h"
 
 namespace {
@@ -132,34 +135,53 @@ int RunChart(std::vector<std::string> args) {
     return Emit(json ? ChartJson(chart, birth).dump(2) + "\n" : ChartText(chart, birth));
 }
 
-int RunPair(std::vector<std::string> args) {
-    const bool json = TakeJsonFlag(args);
+// Casts and links the two charts of pair options: person 1's birth options,
+// "--with", person 2's; warnings go to standard error. Gives an exit code
+// when parsing ends the run. The birth data stay with the caller for output.
+std::optional<int> CastPairOptions(const std::vector<std::string>& args, THoroscope& c1,
+                                   BirthData& b1, THoroscope& c2, BirthData& b2,
+                                   const std::string& command, const std::string& usage) {
     const auto with = std::find(args.begin(), args.end(), std::string("--with"));
     const std::vector<std::string> first(args.begin(), with);
     const std::vector<std::string> second(with == args.end() ? args.end() : with + 1, args.end());
 
-    CLI::App app1("Casts two charts and the aspects between them:\n"
-                  "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
-                  "[--json]",
-                  "zyn-cli pair");
+    CLI::App app1(usage, "zyn-cli " + command);
     CommandOptions o1, o2;
     AddBirthOptions(app1, o1);
-    if (auto code = Parse(app1, first)) return *code;
-    if (with == args.end()) throw BadInput{"pair: give the second person after --with"};
-    CLI::App app2("Birth options of person 2", "zyn-cli pair ... --with");
+    if (auto code = Parse(app1, first)) return code;
+    if (with == args.end()) throw BadInput{command + ": give the second person after --with"};
+    CLI::App app2("Birth options of person 2", "zyn-cli " + command + " ... --with");
     AddBirthOptions(app2, o2);
-    if (auto code = Parse(app2, second)) return *code;
+    if (auto code = Parse(app2, second)) return code;
 
     // One set of databases unless the second person names another folder.
     BirthSources sources1(o1.userFolder);
     std::optional<BirthSources> other;
     if (!o2.userFolder.empty() && o2.userFolder != o1.userFolder) other.emplace(o2.userFolder);
-    const BirthData b1 = ToBirthData(o1.birth, sources1);
-    const BirthData b2 = ToBirthData(o2.birth, other ? *other : sources1);
-    THoroscope c1, c2;
+    b1 = ToBirthData(o1.birth, sources1);
+    b2 = ToBirthData(o2.birth, other ? *other : sources1);
     CastPair(c1, b1, c2, b2);
     PrintWarnings(b1, "person 1: ");
     PrintWarnings(b2, "person 2: ");
+    return std::nullopt;
+}
+
+std::optional<int> CastPairCharts(const std::vector<std::string>& args, THoroscope& c1,
+                                  THoroscope& c2, const std::string& command,
+                                  const std::string& usage) {
+    BirthData b1, b2;
+    return CastPairOptions(args, c1, b1, c2, b2, command, usage);
+}
+
+int RunPair(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    BirthData b1, b2;
+    if (auto code = CastPairOptions(args, c1, b1, c2, b2, "pair",
+                                    "Casts two charts and the aspects between them:\n"
+                                    "  zyn-cli pair [birth options of person 1] --with [birth "
+                                    "options of person 2] [--json]"))
+        return *code;
 
     if (json) {
         std::string text;
@@ -168,6 +190,16 @@ int RunPair(std::vector<std::string> args) {
     }
     return Emit(ChartText(c1, b1) + "\n" + ChartText(c2, b2) + "\nAspects of chart 1 to chart 2\n" +
                 InterAspectsText(c1) + "\nAspects of chart 2 to chart 1\n" + InterAspectsText(c2));
+}
+
+int RunScores(std::vector<std::string> args) {
+    const bool json = TakeJsonFlag(args);
+    THoroscope c1, c2;
+    BirthData b1, b2;
+    if (auto code = CastPairOptions(args, c1, b1, c2, b2, "scores", kScoresDescription))
+        return *code;
+    const TOrbLevels levels = DeliveredOrbLevels();
+    return Emit(json ? ScoresJson(c1, c2, levels).dump(2) + "\n" : ScoresText(c1, c2, levels));
 }
 
 int RunBatchCommand(const std::vector<std::string>& args) {
@@ -220,7 +252,13 @@ void Usage(std::ostream& out) {
            "  zyn-cli chart [birth options] [--json]\n"
            "  zyn-cli pair [birth options of person 1] --with [birth options of person 2] "
            "[--json]\n"
-           "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n\n"
+           "  zyn-cli scores [birth options of person 1] --with [birth options of person 2] "
+           "[--json]\n"
+           "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n"
+           "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
+           "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n"
+           "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
+           "options]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -239,9 +277,14 @@ int main(int argc, char** argv) {
     try {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
+        if (command == "scores") return RunScores(args);
         if (command == "batch") return RunBatchCommand(args);
+        if (command == "entries") return RunEntries(args, CastPairCharts);
+        if (command == "text") return RunText(args, CastPairCharts);
+        if (command == "wheel") return RunWheelCommand(args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, batch; see zyn-cli --help)\n";
+                  << "\" (commands: chart, pair, scores, batch, entries, text, wheel; see "
+                     "zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {
         std::cerr << "zyn-cli: " << e.message << "\n";

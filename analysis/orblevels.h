@@ -1,0 +1,27 @@
+// The three orb levels of the compatibility scores, read from the orb sets
+// of the data store.
+#pragma once
+
+#include "analysis/compatibility.h"
+
+#include <array>
+#include <string>
+
+namespace zyn {
+
+class TDataCollection;
+
+// The delivered English orb sets for levels 1 (widest), 2 and 3 (tightest),
+// the texts of tokens 1016, 1015 and 1014.
+inline const std::array<std::string, kOrbLevelCount> kDefaultOrbLevelSets = {"Weak", "Medium",
+                                                                             "Strong"};
+
+// Fills level 1..3 from the orb set of that name; a set that does not exist
+// leaves the level all 0 (every contact then scores 0 at that level).
+void LoadOrbLevel(TOrbLevels& levels, TDataCollection& data, int level,
+                  const std::string& orbSetName);
+// All three levels from the sets named, widest first.
+TOrbLevels LoadOrbLevels(TDataCollection& data,
+                         const std::array<std::string, kOrbLevelCount>& setNames);
+
+} // namespace zyn
