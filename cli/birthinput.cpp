@@ -3,6 +3,7 @@
 #include "calc/resources.h"
 #include "calc/timecalc.h"
 #include "cli/birthargs.h"
+#include "data/atlassearch.h"
 #include "data/encodings.h"
 #include "data/timecheck.h"
 #include "data/userfolder.h"
@@ -51,7 +52,7 @@ TPlace ApplyPlace(const std::string& text, TBirthData& b, TDataCollection& atlas
     if (bar == std::string::npos)
         throw BadInput{"--place: write the country and the town as \"Country|Town\""};
     const std::string state = text.substr(0, bar), town = text.substr(bar + 1);
-    const auto place = atlas.FindPlace(state, town);
+    const auto place = FindPlaceByAnyName(atlas, state, town);
     if (!place)
         throw BadInput{"--place: the atlas has no \"" + Shown(town) + "\" in \"" + Shown(state) +
                        "\""};

@@ -26,10 +26,18 @@ namespace {
 // Steps from schema version 1 on; entry n - 1 brings version n to n + 1.
 // The list grows with kSchemaVersion.
 const std::vector<TMigrationStep>& MigrationSteps() {
-    static const std::vector<TMigrationStep> steps;
+    static const std::vector<TMigrationStep> steps = {
+        // 1 -> 2: the alternate names of the atlas' places (empty in a
+        // database made before them; the seed carries them).
+        [](SqliteConnection& connection) {
+            for (const std::string& statement :
+                 sql::CreateTable(TableDef(TTableId::PlaceAlt), "PLACEALT"))
+                connection.Exec(statement);
+        },
+    };
     return steps;
 }
-static_assert(kSchemaVersion == 1, "add the migration step for the new schema version");
+static_assert(kSchemaVersion == 2, "add the migration step for the new schema version");
 
 std::string Quoted(const fs::path& file) { return "\"" + file.string() + "\""; }
 
@@ -77,7 +85,7 @@ int CheckDatabase(SqliteConnection& connection, TDatabaseCheck check) {
             while (names.Step()) tables.push_back(names.Text(0));
         }
         for (const TTableDef& def : AllTables()) {
-            if (def.perLanguage) continue;
+            if (def.perLanguage || def.sinceVersion > version) continue;
             const bool present = std::any_of(tables.begin(), tables.end(), [&](const auto& t) {
                 return SameName(t, def.baseName);
             });

@@ -106,6 +106,14 @@ const std::vector<TTableDef>& Definitions() {
         {TTableId::Help, "HELP", true, {{"HelpID", I}, {"HelpText", M}}, {{"", {"HelpID"}}}},
         // Opened with the language like the others; the program reads none of it.
         {TTableId::Khlp, "KHLP", true, {{"KhlpID", I}, {"KhlpText", M}}, {{"", {"KhlpID"}}}},
+        // Names of one language-independent place key ("StateID", "PlaceName")
+        // by which users also look for it: "Roma" and "Rom" for "Rome".
+        {TTableId::PlaceAlt,
+         "PLACEALT",
+         false,
+         {{"StateID", T}, {"PlaceName", T}, {"AltName", T}},
+         {{"", {"StateID", "PlaceName", "AltName"}}},
+         2},
     };
     return defs;
 }

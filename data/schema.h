@@ -13,7 +13,7 @@ namespace zyn {
 
 // The schema version written into the database header (PRAGMA user_version).
 // Raise it together with a migration step in database.cpp.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // How the program reads and writes a field. Booleans are stored as 0/1,
 // memos as text, pictures as blobs.
@@ -47,8 +47,11 @@ enum class TTableId {
     Places,
     Help,
     Khlp,
+    // Alternate names of the atlas' places (exonyms, ASCII spellings), from
+    // schema version 2 on.
+    PlaceAlt,
 };
-inline constexpr int kTableCount = 16;
+inline constexpr int kTableCount = 17;
 
 struct TTableDef {
     TTableId id;
@@ -58,6 +61,9 @@ struct TTableDef {
     // indexes[0] is the primary key (no fields: records in insertion order);
     // further entries are secondary indexes, reachable by name or field list.
     std::vector<TIndexDef> indexes;
+    // The schema version that brought the table; an older file gains it by
+    // migration.
+    int sinceVersion = 1;
 
     const TFieldDef* Field(std::string_view fieldName) const; // name without regard to case
     int FieldIndex(std::string_view fieldName) const;         // -1 when unknown

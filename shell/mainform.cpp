@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMdiArea>
@@ -19,11 +20,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QToolBar>
 #include <QToolTip>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace zyn {
@@ -63,6 +66,7 @@ struct NamedCaption {
     const char* fallback;
 };
 constexpr NamedCaption kNamedCaptions[] = {
+    {"mnuNames", "FILEMENU", "NAMES", "&Name Data ...."},
     {"mnuOptions", "OPTIONMENU", "Options", "&Options"},
     {"mnuAspects", "OPTIONMENU", "Aspects", "&Aspects"},
     {"mnuHouseSystem", "OPTIONMENU", "HouseSystem", "&House System"},
@@ -244,6 +248,8 @@ void TMainForm::BuildMenus() {
     };
 
     QMenu* file = menu(nullptr, "mnuFile", "&File");
+    if (state_.Windows().Has(QString::fromLatin1(kNameDialog)))
+        AddAction(file, "mnuNames", "&Name Data ....", [this] { OpenNameData(); });
     AddAction(file, "mnuExit", "E&xit", [this] { close(); });
 
     QMenu* options = menu(nullptr, "mnuOptions", "&Options");
@@ -307,6 +313,14 @@ void TMainForm::BuildToolBar() {
     web->setObjectName(QStringLiteral("mnuZyn"));
     actions_[web->objectName()] = web;
     toolbar_->addSeparator();
+    if (state_.Windows().Has(QString::fromLatin1(kNameDialog))) {
+        auto* open = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                                         QStringLiteral("Enter or recall birth data"),
+                                         [this] { RunCommand([this] { OpenNameData(); }); });
+        open->setObjectName(QStringLiteral("OpenBtn"));
+        open->setProperty(kTokenProperty, 794);
+        actions_[open->objectName()] = open;
+    }
     auto* menuToggle = toolbar_->addAction(icon("Menu.svg"), QStringLiteral("Hide/Show Menu"),
                                            [this] { ToggleMainMenu(); });
     menuToggle->setObjectName(QStringLiteral("SpeedButton7"));
@@ -490,6 +504,15 @@ void TMainForm::RestorePartners(bool loadOrbSets) {
 
 // ---- Standards and window positions ---------------------------------------------
 
+bool TMainForm::OpenNameData() {
+    std::unique_ptr<QWidget> window(
+        state_.Windows().Create(QString::fromLatin1(kNameDialog), state_));
+    auto* dialog = qobject_cast<QDialog*>(window.get());
+    if (!dialog) return false;
+    dialog->setParent(this, dialog->windowFlags());
+    return dialog->exec() == QDialog::Accepted;
+}
+
 QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
     const QString name = state_.Windows().Find(section);
     if (name.isEmpty()) return nullptr;
@@ -500,6 +523,11 @@ QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
         }
     QWidget* window = state_.Windows().Create(name, state_);
     if (!window) return nullptr;
+    // Dialogs run modally through their own commands, never as child windows.
+    if (qobject_cast<QDialog*>(window)) {
+        delete window;
+        return nullptr;
+    }
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setObjectName(name);
     sub->setAttribute(Qt::WA_DeleteOnClose);

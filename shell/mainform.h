@@ -64,6 +64,8 @@ public:
     QMdiSubWindow* OpenChildWindow(const QString& section);
 
     // ---- Commands reachable from other windows and tests
+    // Runs the name data dialog registered under kNameDialog; true on OK.
+    bool OpenNameData();
     void ShowTipOfDay(bool atStartup);
     void ShowAbout();
     void ToggleMainMenu();

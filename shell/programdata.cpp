@@ -78,6 +78,7 @@ public:
         zyn::LoadOrbSet(*data_, chart, name);
     }
     TipSource& Tips() override { return tips_; }
+    TDataCollection* Collection() override { return data_.get(); }
 
 private:
     std::unique_ptr<TZynDatabase> db_;

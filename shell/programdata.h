@@ -16,6 +16,8 @@
 
 namespace zyn {
 
+class TDataCollection;
+
 class ProgramData {
 public:
     virtual ~ProgramData() = default;
@@ -38,6 +40,9 @@ public:
     virtual void LoadOrbSet(std::string_view name, THoroscope& chart) = 0;
     // The tips of the bound language.
     virtual TipSource& Tips() = 0;
+    // The tables themselves, for the dialogs that edit persons and the atlas;
+    // null when the data does not come from the database (tests).
+    virtual TDataCollection* Collection() { return nullptr; }
 };
 
 // Connects the database "ZYN32" in the folder "Data" below the per-user

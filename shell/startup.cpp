@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "calc/resources.h"
+#include "data/ui/namedlg.h"
 #include "data/userfolder.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
@@ -47,9 +48,10 @@ std::filesystem::path DefaultUserFolder() {
     return UserDataFolder();
 }
 
-void RegisterProgramWindows(TWindowRegistry&) {
+void RegisterProgramWindows(TWindowRegistry& registry) {
     // The wheel view, the interpretation window, the tables and the graphs
     // register here as they join the program.
+    RegisterNameDialog(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {

@@ -16,6 +16,9 @@ namespace zyn {
 
 class TAppState;
 
+// The name data dialog, run by the main window's "&Name Data" command.
+inline constexpr char kNameDialog[] = "NameDlg";
+
 class TWindowRegistry {
 public:
     // Makes a new window (without parent: the main window frames it).

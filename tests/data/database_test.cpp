@@ -306,6 +306,7 @@ TEST_F(DatabaseFile, StaleCopiesOfInterruptedFirstStartsAreRemoved) {
 TEST_F(DatabaseFile, MigrationStepsRunInOneTransaction) {
     const fs::path file = MakeSeed(dir_ / "m.db");
     SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
+    c.Exec("PRAGMA user_version = 1"); // the steps below stand for the program's own
     const std::vector<TMigrationStep> none;
     MigrateSchema(c, none); // already current
     EXPECT_EQ(ReadSchemaVersion(c), 1);
@@ -327,6 +328,18 @@ TEST_F(DatabaseFile, MigrationStepsRunInOneTransaction) {
     MigrateSchema(c, adding);
     EXPECT_EQ(ReadSchemaVersion(c), 2);
     EXPECT_THROW(MigrateSchema(c, none), EZynError); // now newer than the program
+}
+
+TEST_F(DatabaseFile, FirstSchemaVersionGainsTheAlternatePlaceNames) {
+    const fs::path file = MakeSeed(dir_ / "v1.db");
+    {
+        SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
+        c.Exec("DROP TABLE \"PLACEALT\"");
+        c.Exec("PRAGMA user_version = 1");
+    }
+    auto db = TZynDatabase::Open(file);
+    EXPECT_TRUE(db->HasTable("PLACEALT"));
+    EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
 }
 
 TEST_F(DatabaseFile, CreateRefusesAnExistingFile) {

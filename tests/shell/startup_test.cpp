@@ -150,8 +150,11 @@ TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
         EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
         EXPECT_EQ(main->State().Chart(slot).AspectOptions() & 3, 3);
     }
-    // Nothing is offered that has no window behind it yet.
-    EXPECT_EQ(main->Action("mnuNames"), nullptr);
+    // The name data dialog from the File menu and the toolbar; nothing is
+    // offered that has no window behind it yet.
+    ASSERT_NE(main->Action("mnuNames"), nullptr);
+    EXPECT_EQ(main->Action("mnuNames")->text(), "&Name Data...");
+    ASSERT_NE(main->Action("OpenBtn"), nullptr);
     EXPECT_EQ(main->Action("mnuAtlas"), nullptr);
     main->close();
     // The exit form of the settings is written, the positions are not.

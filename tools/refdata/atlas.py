@@ -15,7 +15,11 @@ import dataclasses
 import gettext
 import json
 import math
+import re
+import unicodedata
 from pathlib import Path
+
+from foldtable import fold
 
 MAX_NAME = 48
 # Two records of one name, region and district closer than this are one
@@ -44,6 +48,12 @@ DANISH_NAMES = {
     "VE": "Venezuela",
     "XK": "Kosovo",
 }
+# Places with at least this many inhabitants keep their alternate names
+# (exonyms and endonyms such as "Roma", "München", "Teheran"); smaller ones
+# keep only the ASCII spelling. Smaller places rarely have names of their
+# own in other languages, and the limit keeps the seed small.
+ALTERNATES_MIN_POPULATION = 15000
+
 # Kosovo has no ISO 3166-1 numeric code; 900-999 are free for own use.
 EXTRA_NUMERIC = {"XK": 900}
 
@@ -95,6 +105,32 @@ class Place:
     population: int
     zone: str
     label: str = ""  # the unique name shown to the user
+    alternates: list[str] = dataclasses.field(default_factory=list)
+
+
+def _latin(text: str) -> bool:
+    return all(not ch.isalpha() or unicodedata.name(ch, "").startswith("LATIN") for ch in text)
+
+
+def alternate_names(name: str, ascii_name: str, alternates: list[str], population: int) -> list[str]:
+    """The names in Latin script, other than the place's own, by which users
+    may look for it: one per folded spelling (accents, case), without codes
+    ("CPH") and names with digits."""
+    candidates = [ascii_name] + (alternates if population >= ALTERNATES_MIN_POPULATION else [])
+    own = fold(name)
+    # Every spelling once (case aside), but a plain ASCII one only where no
+    # spelling with accents folds to it: "Kobenhavn" finds "København" anyway.
+    spellings: dict[str, str] = {}
+    for a in candidates:
+        a = " ".join(a.split())
+        if not a or len(a) > MAX_NAME or not _latin(a) or re.search(r"\d", a):
+            continue
+        if a.isupper() and len(a) <= 4:
+            continue
+        if fold(a) != own:
+            spellings.setdefault(a.casefold(), a)
+    accented = {fold(a) for a in spellings.values() if not a.isascii()}
+    return [a for a in spellings.values() if not a.isascii() or fold(a) not in accented]
 
 
 def read_cities(path: Path) -> list[Place]:
@@ -104,8 +140,12 @@ def read_cities(path: Path) -> list[Place]:
             c = line.rstrip("\n").split("\t")
             if len(c) != 19:
                 raise ValueError(f"{path}:{n}: {len(c)} columns, expected 19")
-            places.append(Place(int(c[0]), " ".join(c[1].split()), float(c[4]), float(c[5]),
-                                c[7], c[8], c[10], c[11], int(c[14] or 0), c[17]))
+            name = " ".join(c[1].split())
+            population = int(c[14] or 0)
+            places.append(Place(int(c[0]), name, float(c[4]), float(c[5]), c[7], c[8], c[10],
+                                c[11], population, c[17],
+                                alternates=alternate_names(name, c[2], c[3].split(","),
+                                                           population)))
     return places
 
 
