@@ -78,6 +78,9 @@ public:
         zyn::LoadOrbSet(*data_, chart, name);
     }
     TipSource& Tips() override { return tips_; }
+    interp::TTextStore InterpretationTexts(std::string_view code) override {
+        return interp::TTextStore::Load(*db_, code);
+    }
 
 private:
     std::unique_ptr<TZynDatabase> db_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/horoscope.h"
+#include "interp/textstore.h"
 #include "shell/tips.h"
 
 #include <filesystem>
@@ -38,6 +39,9 @@ public:
     virtual void LoadOrbSet(std::string_view name, THoroscope& chart) = 0;
     // The tips of the bound language.
     virtual TipSource& Tips() = 0;
+    // The interpretation texts of a language; raises an error naming the
+    // table when they cannot be read. None unless the database has them.
+    virtual interp::TTextStore InterpretationTexts(std::string_view) { return {}; }
 };
 
 // Connects the database "ZYN32" in the folder "Data" below the per-user

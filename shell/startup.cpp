@@ -2,6 +2,7 @@
 
 #include "calc/resources.h"
 #include "data/userfolder.h"
+#include "interp/ui/interpwin.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -47,9 +48,10 @@ std::filesystem::path DefaultUserFolder() {
     return UserDataFolder();
 }
 
-void RegisterProgramWindows(TWindowRegistry&) {
-    // The wheel view, the interpretation window, the tables and the graphs
-    // register here as they join the program.
+void RegisterProgramWindows(TWindowRegistry& registry) {
+    // The wheel view, the tables and the graphs register here as they join
+    // the program.
+    RegisterInterpWin(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {
