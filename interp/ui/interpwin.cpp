@@ -134,8 +134,6 @@ void TInterpWin::BuildControls() {
     subtitle_ = new QListWidget(this);
     subtitle_->setObjectName(QStringLiteral("Subtitle"));
     subtitle_->setUniformItemSizes(true);
-    subtitle_->setMinimumHeight(40);
-    subtitle_->setMaximumHeight(subtitle_->fontMetrics().height() * 6 + 8);
     top->addWidget(subtitle_, 1, 1);
     top->setColumnStretch(1, 1);
 
@@ -388,6 +386,10 @@ void TInterpWin::Recompute() {
     subtitle_->clear();
     for (const interp::TEntry& e : entries_.Entries())
         subtitle_->addItem(Q(interpreter_->Subtitle(pair_, e)));
+    // Six whole lines, none cut.
+    const int line =
+        subtitle_->count() > 0 ? subtitle_->sizeHintForRow(0) : subtitle_->fontMetrics().height();
+    subtitle_->setFixedHeight(line * 6 + 2 * subtitle_->frameWidth());
     filling_ = false;
 
     for (QTextBrowser* memo : memos_) memo->clear();
