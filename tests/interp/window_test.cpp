@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,47 @@ TEST_F(InterpWindow, LanguageSwitchReadsTheTextsAgainAndSaysWhenThereAreNone) {
     EXPECT_EQ(win.findChild<QComboBox*>("MainTitle")->itemText(0), "General Background");
     EXPECT_EQ(win.OwnText(1), english);
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(InterpWindow, InactiveFirstChartGivesEmptyListsAndPanes) {
+    TInterpWin win(State());
+    ASSERT_FALSE(win.OwnText(1).isEmpty());
+    State().Chart(1).SetActive(false);
+    State().NotifyPartnersChanged();
+    EXPECT_TRUE(win.Entries().Empty());
+    EXPECT_FALSE(win.CurrentIndex());
+    EXPECT_EQ(win.findChild<QListWidget*>("Subtitle")->count(), 0);
+    EXPECT_TRUE(win.OwnText(1).isEmpty());
+    EXPECT_TRUE(win.OwnText(2).isEmpty());
+    EXPECT_TRUE(win.Keywords().isEmpty());
+    EXPECT_FALSE(win.ShowCode("SUAR"));
+}
+
+TEST_F(InterpWindow, MutualPanelOpensOnItsBarAndClosesOnAClickIntoAPaneOrAnotherEntry) {
+    TInterpWin win(State());
+    win.show();
+    std::size_t mutual = 0;
+    while (mutual < win.Entries().Size()) {
+        win.SelectEntry(mutual);
+        if (!win.MutualText().isEmpty()) break;
+        ++mutual;
+    }
+    ASSERT_LT(mutual + 1, win.Entries().Size()) << "the pair has a mutual contact";
+    QWidget* panel = win.findChild<QWidget*>("Mutual");
+    auto* bar = win.findChild<QToolButton*>("MutualBar");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(bar->text(), "Mutual Contact");
+    EXPECT_FALSE(win.MutualOpen());
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_TRUE(win.MutualOpen());
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_FALSE(win.MutualOpen()) << "the next click on the bar closes it";
+    QTest::mouseClick(bar, Qt::LeftButton);
+    QTest::mouseClick(win.findChild<QTextBrowser*>("Memo2")->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(win.MutualOpen()) << "a click into a pane";
+    QTest::mouseClick(bar, Qt::LeftButton);
+    win.NextEntry();
+    EXPECT_FALSE(win.MutualOpen()) << "another entry";
 }
 
 // The marks expected for an entry, read from its code independently of the window.
