@@ -340,9 +340,16 @@ const THoroscope* TInterpWin::Chart(int person) const {
 }
 
 void TInterpWin::LoadTexts() {
-    texts_ = std::make_unique<interp::TTextStore>();
-    textsProblem_.clear();
+    // The texts of a language are read once; the words follow every change.
     const std::string code = state_.Language().Country();
+    if (texts_ && code == textsLanguage_) {
+        words_ = interp::TPersonalWords::FromLanguage(state_.Language());
+        return;
+    }
+    interpreter_.reset();
+    texts_ = std::make_unique<interp::TTextStore>();
+    textsLanguage_ = code;
+    textsProblem_.clear();
     try {
         if (ProgramData* db = state_.Data()) *texts_ = db->InterpretationTexts(code);
     } catch (const std::exception& e) {
@@ -357,6 +364,7 @@ void TInterpWin::Recompute() {
     ApplyWindowTokens();
     THoroscope& one = state_.Chart(1);
     const THoroscope* two = one.Partner();
+    listProblem_.clear();
     facts1_.reset();
     facts2_.reset();
     pair_ = {};
@@ -371,7 +379,7 @@ void TInterpWin::Recompute() {
         try {
             entries_ = interpreter_->BuildEntries(pair_);
         } catch (const std::exception& e) {
-            textsProblem_ = Q(e.what());
+            listProblem_ = Q(e.what());
         }
     }
     for (std::size_t side = 0; side < 2; ++side) {
@@ -403,10 +411,11 @@ void TInterpWin::Recompute() {
 
 void TInterpWin::ShowNotice() {
     // No texts in this language: say so in the pane rather than leave it empty.
-    if (texts_->Size() > 0 && textsProblem_.isEmpty()) return;
+    if (texts_->Size() > 0 && textsProblem_.isEmpty() && listProblem_.isEmpty()) return;
     QString notice = Q(state_.Texts().NamedText(
         "INTERPRETATION", "NoTexts", "There are no interpretation texts in this language yet."));
-    if (!textsProblem_.isEmpty()) notice += QStringLiteral("\n\n") + textsProblem_;
+    for (const QString& problem : {textsProblem_, listProblem_})
+        if (!problem.isEmpty()) notice += QStringLiteral("\n\n") + problem;
     memos_[0]->setPlainText(notice);
 }
 

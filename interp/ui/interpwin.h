@@ -100,7 +100,9 @@ private:
     std::unique_ptr<interp::THoroscopeFacts> facts1_, facts2_;
     interp::TChartPair pair_;
     interp::TEntryList entries_;
-    QString textsProblem_; // why there are no texts, when there are none
+    std::string textsLanguage_; // the language code of texts_
+    QString textsProblem_;      // why there are no texts, when there are none
+    QString listProblem_;       // why the entry list could not be built
     int currentPerson_ = 1;
     bool filling_ = false;
     std::array<TWheelMarks, 2> marks_{};

@@ -199,6 +199,27 @@ TEST_F(InterpWindow, LanguageSwitchReadsTheTextsAgainAndSaysWhenThereAreNone) {
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+TEST_F(InterpWindow, PanesTakeTheFontOfTheSettingsAndGiveTheFirstPanesFontBack) {
+    FontSetting font;
+    font.name = "DejaVu Serif";
+    font.size = 13;
+    font.set = true;
+    State().Setup().interpretationFont = font;
+    {
+        TInterpWin win(State());
+        for (const char* name : {"Memo1", "Memo2", "Memo3"}) {
+            const QFont f = win.findChild<QTextBrowser*>(name)->font();
+            EXPECT_EQ(f.family(), "DejaVu Serif") << name;
+            EXPECT_EQ(f.pointSize(), 13) << name;
+        }
+        QFont larger = win.findChild<QTextBrowser*>("Memo1")->font();
+        larger.setPointSize(17);
+        win.findChild<QTextBrowser*>("Memo1")->setFont(larger);
+    }
+    EXPECT_EQ(State().Setup().interpretationFont.size, 17);
+    EXPECT_EQ(State().Setup().interpretationFont.name, "DejaVu Serif");
+}
+
 TEST_F(InterpWindow, InactiveFirstChartGivesEmptyListsAndPanes) {
     TInterpWin win(State());
     ASSERT_FALSE(win.OwnText(1).isEmpty());
