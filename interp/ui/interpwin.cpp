@@ -134,6 +134,7 @@ void TInterpWin::BuildControls() {
     subtitle_ = new QListWidget(this);
     subtitle_->setObjectName(QStringLiteral("Subtitle"));
     subtitle_->setUniformItemSizes(true);
+    subtitle_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     top->addWidget(subtitle_, 1, 1);
     top->setColumnStretch(1, 1);
 
@@ -392,12 +393,17 @@ void TInterpWin::Recompute() {
     for (int s = 1; s <= interp::kSectionCount; ++s)
         mainTitle_->addItem(Q(interpreter_->SectionName(s)));
     subtitle_->clear();
-    for (const interp::TEntry& e : entries_.Entries())
-        subtitle_->addItem(Q(interpreter_->Subtitle(pair_, e)));
-    // Six whole lines, none cut.
+    for (const interp::TEntry& e : entries_.Entries()) {
+        // A line wider than the list reads whole as a tool tip.
+        const QString line = Q(interpreter_->Subtitle(pair_, e));
+        subtitle_->addItem(line);
+        subtitle_->item(subtitle_->count() - 1)->setToolTip(line);
+    }
+    // Six whole lines, none cut; two in a small window.
     const int line =
         subtitle_->count() > 0 ? subtitle_->sizeHintForRow(0) : subtitle_->fontMetrics().height();
-    subtitle_->setFixedHeight(line * 6 + 2 * subtitle_->frameWidth());
+    subtitle_->setMinimumHeight(line * 2 + 2 * subtitle_->frameWidth());
+    subtitle_->setMaximumHeight(line * 6 + 2 * subtitle_->frameWidth());
     filling_ = false;
 
     for (QTextBrowser* memo : memos_) memo->clear();
