@@ -19,8 +19,18 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace zyn {
+
+// What a wheel is asked to mark for one person: points, a sign and a house.
+struct TWheelMarks {
+    TPlanetSet points;
+    std::optional<TSign> sign;
+    int house = 0; // 1..12; 0 none
+    bool Empty() const { return points.Empty() && !sign && house == 0; }
+    friend bool operator==(const TWheelMarks&, const TWheelMarks&) = default;
+};
 
 // The two folders the program works with.
 struct ProgramFolders {
@@ -91,6 +101,10 @@ public:
     void NotifyPartnersChanged() { emit partnersChanged(); }
     void NotifyLanguageChanged() { emit languageChanged(); }
     void NotifySettingsChanged() { emit settingsChanged(); }
+    // Asks the open wheels to mark these elements of person 1's and person 2's chart.
+    void RequestHighlight(const TWheelMarks& person1, const TWheelMarks& person2) {
+        emit highlightRequested(person1, person2);
+    }
 
     // ---- Messages. A responder answers in place of the message windows (tests,
     // runs without a screen); returns the one installed before.
@@ -104,6 +118,7 @@ signals:
     void partnersChanged();
     void languageChanged();
     void settingsChanged();
+    void highlightRequested(const zyn::TWheelMarks& person1, const zyn::TWheelMarks& person2);
 
 private:
     void WatchChart(int slot);

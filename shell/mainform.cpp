@@ -73,6 +73,8 @@ constexpr NamedCaption kNamedCaptions[] = {
     {"mnuLoadZynStd", "SettingsMenu", "LoadZynStandard", "&Load ZYN Standard"},
     {"mnuAbout", "HelpMenu", "AboutZyn", "&About"},
     {"mnuTipOfDay", "HelpMenu", "TipofDay", "&Tip of the Day"},
+    {"mnuView", "VIEWMENU", "View", "&View"},
+    {"mnuInterpWindow", "VIEWMENU", "InterpWindow", "&Interpretation Window"},
 };
 
 // Language items showing a token of their own instead of the listed name.
@@ -285,6 +287,9 @@ void TMainForm::BuildMenus() {
         settings, "mnuSaveOnExit", "&Save on Exit",
         [this] { state_.Setup().saveOnExit = Action("mnuSaveOnExit")->isChecked(); }, true);
 
+    QMenu* view = menu(nullptr, "mnuView", "&View");
+    AddAction(view, "mnuInterpWindow", "&Interpretation Window", [this] { ShowInterpWin(); });
+
     QMenu* help = menu(nullptr, "mnuHelp", "&Help");
     AddAction(help, "mnuTipOfDay", "&Tip of the day", [this] { ShowTipOfDay(false); });
     AddAction(help, "mnuAbout", "&About", [this] { ShowAbout(); });
@@ -325,6 +330,14 @@ void TMainForm::BuildToolBar() {
                                            [this] { ToggleMainMenu(); });
     menuToggle->setObjectName(QStringLiteral("SpeedButton7"));
     actions_[menuToggle->objectName()] = menuToggle;
+}
+
+void TMainForm::ShowInterpWin() {
+    int named = 0;
+    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
+        if (!QString::fromStdString(state_.Chart(slot).FirstName()).trimmed().isEmpty()) ++named;
+    if (named > 2) return;
+    OpenChildWindow(QStringLiteral("InterpWin"));
 }
 
 void TMainForm::ToggleMainMenu() { menuBar()->setVisible(!menuBar()->isVisible()); }

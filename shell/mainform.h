@@ -69,6 +69,8 @@ public:
     void ShowTipOfDay(bool atStartup);
     void ShowAbout();
     void ToggleMainMenu();
+    // Opens the interpretation window, unless more than two charts hold a person.
+    void ShowInterpWin();
     // Replaces the modal tip window (tests, runs that quit after start-up).
     void SetTipPresenter(std::function<void(bool atStartup)> presenter) {
         tipPresenter_ = std::move(presenter);

@@ -79,6 +79,9 @@ public:
     }
     TipSource& Tips() override { return tips_; }
     TDataCollection* Collection() override { return data_.get(); }
+    interp::TTextStore InterpretationTexts(std::string_view code) override {
+        return interp::TTextStore::Load(*db_, code);
+    }
 
 private:
     std::unique_ptr<TZynDatabase> db_;

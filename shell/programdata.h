@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/horoscope.h"
+#include "interp/textstore.h"
 #include "shell/tips.h"
 
 #include <filesystem>
@@ -43,6 +44,9 @@ public:
     // The tables themselves, for the dialogs that edit persons and the atlas;
     // null when the data does not come from the database (tests).
     virtual TDataCollection* Collection() { return nullptr; }
+    // The interpretation texts of a language; raises an error naming the
+    // table when they cannot be read. None unless the database has them.
+    virtual interp::TTextStore InterpretationTexts(std::string_view) { return {}; }
 };
 
 // Connects the database "ZYN32" in the folder "Data" below the per-user

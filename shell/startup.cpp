@@ -3,6 +3,7 @@
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
 #include "data/userfolder.h"
+#include "interp/ui/interpwin.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -49,9 +50,10 @@ std::filesystem::path DefaultUserFolder() {
 }
 
 void RegisterProgramWindows(TWindowRegistry& registry) {
-    // The wheel view, the interpretation window, the tables and the graphs
-    // register here as they join the program.
+    // The wheel view, the tables and the graphs register here as they join
+    // the program.
     RegisterNameDialog(registry);
+    RegisterInterpWin(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {
