@@ -1,8 +1,10 @@
 #include "calc/timecalc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace zyn {
 
@@ -131,23 +133,60 @@ double ArgumentRad(double a0, double a1, double a2, double a3, double t) {
 
 } // namespace
 
-Nutation NutationAt(Extended centuries) {
+namespace {
+
+// cos and sin of an angle, multiplied as unit complex numbers: the sines of
+// the 35 combined arguments follow from those of the five fundamental ones
+// by a few products instead of 35 calls of sin and cos.
+struct Turn {
+    double c, s;
+};
+
+Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+
+// The turns of −2x, −x, 0, x and 2x; the series uses no larger multiples.
+struct Multiples {
+    explicit Multiples(double x)
+        : turns{} {
+        const Turn one{std::cos(x), std::sin(x)};
+        const Turn two = one * one;
+        turns = {Turn{two.c, -two.s}, Turn{one.c, -one.s}, Turn{1, 0}, one, two};
+    }
+    Turn operator[](int multiple) const { return turns[static_cast<size_t>(multiple + 2)]; }
+    std::array<Turn, 5> turns;
+};
+
+Nutation ComputeNutation(Extended centuries) {
     // Double precision is ample for a few arc seconds of nutation.
     const auto t = static_cast<double>(CenturiesSinceJ2000(centuries));
-    const double d = ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t);
-    const double m = ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t);
-    const double mm = ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t);
-    const double f = ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t);
-    const double om = ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t);
+    const Multiples d(ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t));
+    const Multiples m(ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t));
+    const Multiples mm(ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t));
+    const Multiples f(ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t));
+    const Multiples om(ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t));
     double psi = 0;
     double eps = 0;
     // Smallest terms first, for the rounding.
     for (auto term = std::rbegin(kNutationTerms); term != std::rend(kNutationTerms); ++term) {
-        const double arg = term->d * d + term->m * m + term->mm * mm + term->f * f + term->om * om;
-        psi += (term->psi + term->psiT * t) * std::sin(arg);
-        if (term->eps != 0 || term->epsT != 0) eps += (term->eps + term->epsT * t) * std::cos(arg);
+        const Turn arg = d[term->d] * m[term->m] * mm[term->mm] * f[term->f] * om[term->om];
+        psi += (term->psi + term->psiT * t) * arg.s;
+        eps += (term->eps + term->epsT * t) * arg.c;
     }
     return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
+}
+
+} // namespace
+
+Nutation NutationAt(Extended centuries) {
+    // A chart's times are often recomputed for the same moment (a change of
+    // place, several setters in a row): the last result is kept per thread.
+    thread_local Extended lastCenturies = std::numeric_limits<Extended>::quiet_NaN();
+    thread_local Nutation last{};
+    if (centuries != lastCenturies) {
+        last = ComputeNutation(centuries);
+        lastCenturies = centuries;
+    }
+    return last;
 }
 
 Radians MeanObliquityAt(Extended centuries) {
@@ -192,7 +231,8 @@ namespace {
 Radians ApparentSiderealAngle(Extended centuries, Radians nutationInLongitude,
                               Radians trueObliquity, PackedDMS longitude) {
     return Wrap2Pi(GreenwichMeanSiderealAngle(centuries) +
-                   nutationInLongitude * std::cos(trueObliquity) - DegToRad(DmsToDec(longitude)));
+                   nutationInLongitude * std::cos(static_cast<double>(trueObliquity)) -
+                   DegToRad(DmsToDec(longitude)));
 }
 
 } // namespace
