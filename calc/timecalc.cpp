@@ -125,10 +125,12 @@ constexpr NutationTerm kNutationTerms[] = {
     {2, 0, -1, 2, 1, -10, 0, 5, 0},
 };
 
-// A polynomial in t of degrees, reduced to radians in [0, 2π).
+// A polynomial in t of degrees, reduced to radians in [0, 2π] for sine and
+// cosine (whole turns dropped by floor, which is cheaper than fmod and off by
+// no more than 1e-10°).
 double ArgumentRad(double a0, double a1, double a2, double a3, double t) {
-    const double degrees = std::fmod(a0 + t * (a1 + t * (a2 + t * a3)), 360.0);
-    return (degrees < 0 ? degrees + 360.0 : degrees) * kRadPerDegree;
+    const double degrees = a0 + t * (a1 + t * (a2 + t * a3));
+    return (degrees - std::floor(degrees / 360.0) * 360.0) * kRadPerDegree;
 }
 
 } // namespace
