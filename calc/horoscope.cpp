@@ -321,10 +321,13 @@ void THoroscope::BirthDataChanged() {
     // true obliquity stays below 23.58°, so no latitude below 66.4° is polar
     // there; any other date is checked at once (the obliquity stays below 37°
     // for any date before 100000).
+    // A packed latitude below 65 (65°00'00") stays below 65.7° even with
+    // minutes and seconds beyond 59, which spares the conversion.
     constexpr Degrees kNeverPolarNearOurEra = 66.4L;
-    if (std::fabs(DmsToDec(in_.latitude)) >= kNeverPolarNearOurEra ||
-        !(in_.birthDate > 1000 && in_.birthDate < 3000))
-        SyncTimes();
+    constexpr PackedDMS kPackedBelowNeverPolar = 65;
+    const bool maybePolar = std::fabs(in_.latitude) >= kPackedBelowNeverPolar &&
+                            std::fabs(DmsToDec(in_.latitude)) >= kNeverPolarNearOurEra;
+    if (maybePolar || !(in_.birthDate > 1000 && in_.birthDate < 3000)) SyncTimes();
     MarkAllPending();
     if (active_) Recalculate();
 }

@@ -146,33 +146,61 @@ struct Turn {
 
 Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
 
-// The turns of −2x, −x, 0, x and 2x; the series uses no larger multiples.
-struct Multiples {
-    explicit Multiples(double x)
-        : turns{} {
-        const Turn one{std::cos(x), std::sin(x)};
-        const Turn two = one * one;
-        turns = {Turn{two.c, -two.s}, Turn{one.c, -one.s}, Turn{1, 0}, one, two};
+// Every term combines at most four of the five arguments; its factors are
+// entries of a table of turns, 5 per argument for the multiples −2..2 (the
+// series uses no larger ones), the unused ones padded with the turn 0.
+constexpr int kFactorsPerTerm = 4;
+constexpr int kNoTurn = 2; // multiple 0 of the first argument
+
+using TermFactors = std::array<unsigned char, kFactorsPerTerm>;
+
+constexpr auto kTermFactors = [] {
+    std::array<TermFactors, std::size(kNutationTerms)> all{};
+    for (size_t i = 0; i < all.size(); ++i) {
+        const NutationTerm& term = kNutationTerms[i];
+        const int multiples[5] = {term.d, term.m, term.mm, term.f, term.om};
+        TermFactors factors{kNoTurn, kNoTurn, kNoTurn, kNoTurn};
+        size_t used = 0;
+        for (int arg = 0; arg < 5; ++arg) {
+            if (multiples[arg] == 0) continue;
+            if (multiples[arg] < -2 || multiples[arg] > 2 || used == factors.size())
+                throw "nutation term outside the table of turns";
+            factors[used++] = static_cast<unsigned char>(5 * arg + multiples[arg] + 2);
+        }
+        all[i] = factors;
     }
-    Turn operator[](int multiple) const { return turns[static_cast<size_t>(multiple + 2)]; }
-    std::array<Turn, 5> turns;
-};
+    return all;
+}();
 
 Nutation ComputeNutation(Extended centuries) {
     // Double precision is ample for a few arc seconds of nutation.
     const auto t = static_cast<double>(CenturiesSinceJ2000(centuries));
-    const Multiples d(ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t));
-    const Multiples m(ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t));
-    const Multiples mm(ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t));
-    const Multiples f(ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t));
-    const Multiples om(ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t));
+    const double args[5] = {
+        ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t), // D
+        ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t), // M
+        ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t),   // M'
+        ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t),  // F
+        ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t),   // Ω
+    };
+    std::array<Turn, 25> turns{};
+    for (size_t arg = 0; arg < 5; ++arg) {
+        const Turn one{std::cos(args[arg]), std::sin(args[arg])};
+        const Turn two = one * one;
+        turns[5 * arg + 0] = {two.c, -two.s};
+        turns[5 * arg + 1] = {one.c, -one.s};
+        turns[5 * arg + 2] = {1, 0};
+        turns[5 * arg + 3] = one;
+        turns[5 * arg + 4] = two;
+    }
     double psi = 0;
     double eps = 0;
     // Smallest terms first, for the rounding.
-    for (auto term = std::rbegin(kNutationTerms); term != std::rend(kNutationTerms); ++term) {
-        const Turn arg = d[term->d] * m[term->m] * mm[term->mm] * f[term->f] * om[term->om];
-        psi += (term->psi + term->psiT * t) * arg.s;
-        eps += (term->eps + term->epsT * t) * arg.c;
+    for (size_t i = std::size(kNutationTerms); i-- > 0;) {
+        const NutationTerm& term = kNutationTerms[i];
+        const TermFactors& k = kTermFactors[i];
+        const Turn arg = (turns[k[0]] * turns[k[1]]) * (turns[k[2]] * turns[k[3]]);
+        psi += (term.psi + term.psiT * t) * arg.s;
+        eps += (term.eps + term.epsT * t) * arg.c;
     }
     return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
 }

@@ -160,6 +160,9 @@ TEST(SiderealTimeAndNutation, ObliquityFrom1000To3000LeavesLatitudesBelow66Point
         const Radians e = ObliquityAt(day / kDaysPerCentury);
         ASSERT_LT(e / kArcSecond, (90 - 66.4L) * 3600) << static_cast<double>(day);
     }
+    // Packed latitudes below 65 skip the conversion: even with minutes and
+    // seconds beyond 59 they stay below 66.4°.
+    EXPECT_LT(DmsToDec(64.9999L), 66.4L);
 }
 
 // Nutation is kept for the last moment: other moments in between never
