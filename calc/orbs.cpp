@@ -283,10 +283,19 @@ void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOr
                             const AspectPoints& points, int pointCount) {
     SeparationMatrix m;
     OwnSeparations(m, points, pointCount);
-    const KindOrbs& kindOrbs = KindOrbsOf(orbs);
     FoundBuffer found;
-    Fill(within, found.data(), WithinChart(found.data(), kindOrbs, m, pointCount));
-    Fill(between, found.data(), Between(found.data(), kindOrbs, m, pointCount, pointCount));
+    const Found* const end = Between(found.data(), KindOrbsOf(orbs), m, pointCount, pointCount);
+    Fill(between, found.data(), end);
+    // The in-chart search tests the same pairs with the same orbs, rows first:
+    // its aspects are those above the diagonal, in the same order.
+    FoundBuffer kept;
+    Found* out = kept.data();
+    for (const Found* f = found.data(); f != end; ++f) {
+        const bool skippedRow =
+            f->a == NumberOf(TPlanet::plNorthNode).value || f->a == NumberOf(TPlanet::plAsc).value;
+        out = Put(out, f->a, f->b, f->kind, f->deviation, f->b > f->a && !skippedRow);
+    }
+    Fill(within, kept.data(), out);
 }
 
 void FindAspectsBetweenPartners(TPairSide x, TPairSide y) {
