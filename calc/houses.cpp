@@ -9,9 +9,9 @@ namespace zyn {
 namespace {
 
 // The cusp formulas run in double: its rounding (about 1e-15 rad) stays far
-// below the 1e-8 rad the cusps are checked to, and double sin, cos and atan
-// cost a small fraction of the extended ones, which reduce every argument
-// beyond π/4 the slow way.
+// below the 0.0001' (3e-8 rad) the cusps are checked to, and double sin, cos
+// and atan cost a small fraction of the extended ones, which reduce every
+// argument beyond π/4 the slow way.
 constexpr double kPiD = 3.14159265358979323846;
 constexpr double kTwoPiD = 2 * kPiD;
 constexpr double kHalfPiD = kPiD / 2;
