@@ -316,11 +316,18 @@ void THoroscope::MarkAllPending() { pending_ = kAllPending; }
 void THoroscope::BirthDataChanged() {
     timesPending_ = true;
     // The Equal-houses fallback stays once made, so wherever these data could
-    // make it (the obliquity stays below 37° for any date before 100000, and
-    // near 23.4° for any date near ours) the times are computed now, as each
-    // change of data would see them; elsewhere the next reader computes them.
-    if (std::fabs(DmsToDec(in_.latitude)) >= 45 || !(in_.birthDate > 1000 && in_.birthDate < 3000))
-        SyncTimes();
+    // make it the times are computed now, as each change of data would see
+    // them; elsewhere the next reader computes them. From 1000 to 3000 the
+    // true obliquity stays below 23.58°, so no latitude below 66.4° is polar
+    // there; any other date is checked at once (the obliquity stays below 37°
+    // for any date before 100000).
+    // A packed latitude below 65 (65°00'00") stays below 65.7° even with
+    // minutes and seconds beyond 59, which spares the conversion.
+    constexpr Degrees kNeverPolarNearOurEra = 66.4L;
+    constexpr PackedDMS kPackedBelowNeverPolar = 65;
+    const bool maybePolar = std::fabs(in_.latitude) >= kPackedBelowNeverPolar &&
+                            std::fabs(DmsToDec(in_.latitude)) >= kNeverPolarNearOurEra;
+    if (maybePolar || !(in_.birthDate > 1000 && in_.birthDate < 3000)) SyncTimes();
     MarkAllPending();
     if (active_) Recalculate();
 }

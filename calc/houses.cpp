@@ -8,87 +8,141 @@
 namespace zyn {
 namespace {
 
-constexpr Radians kHalfPi = kPi / 2;
+// The cusp formulas run in double: its rounding (about 1e-15 rad) stays far
+// below the 0.0001' (3e-8 rad) the cusps are checked to, and double sin, cos
+// and atan cost a small fraction of the extended ones, which reduce every
+// argument beyond π/4 the slow way.
+constexpr double kPiD = 3.14159265358979323846;
+constexpr double kTwoPiD = 2 * kPiD;
+constexpr double kHalfPiD = kPiD / 2;
+constexpr double kSixthPiD = kPiD / 6;
 constexpr Radians kSixthPi = kPi / 6;
 
-// Placidus: cusps 1 and 10 need no iteration; the others divide the semi-arc
-// of their own ecliptic point.
-Radians PlacidusCusp(int k, const HouseFrame& f, CuspFailure& failure) {
-    const int b = k - 7;
-    const Extended c = static_cast<Extended>(std::abs(b)) / 3.0L - 1.0L;
-    const Radians x = f.ramc + static_cast<Extended>(b - std::abs(b)) * kSixthPi;
-    if (k == 1) return AscendantFor(x, f);
-    if (k == 10) return EclipticFromRA(x, f.obliquity);
-    const auto d = SolvePlacidusRightAscension(c, x, HouseK(f));
-    if (!d) {
-        failure.failed = true;
-        return 0;
-    }
-    return EclipticFromRA(*d, f.obliquity);
+// The extended helpers of the same names, in double.
+double SafeTanD(double x) {
+    const double c = std::cos(x);
+    if (c == 0.0) return 0.0;
+    const double t = std::sin(x) / c;
+    return std::isfinite(t) ? t : 0.0;
 }
 
-// Koch: the Ascendants of the moments that divide the diurnal semi-arc of the
-// Midheaven degree into thirds.
-Radians KochCusp(int k, const HouseFrame& f) {
-    const int b = k >= 10 ? k - 13 : k - 1;
-    const Radians g = ArcCos(-SafeTan(f.obliquity) * SafeTan(f.latitude) * std::sin(f.ramc));
-    return AscendantFor(f.ramc + static_cast<Extended>(b) / 3.0L * g, f);
+double AngleOfD(double x, double y) {
+    if (y == 0.0) return x < 0.0 ? kPiD : 0.0;
+    double a = kHalfPiD + std::atan(-x / y);
+    if (y < 0.0) a += kPiD;
+    return a;
 }
 
-Radians EqualCusp(int k, const HouseFrame& f) {
-    return WrapOnce(AscendantFor(f.ramc, f) + static_cast<Extended>(k - 1) * kSixthPi);
+double ArcCosD(double x) {
+    const double d = 1.0 - x * x;
+    if (!(d > 0.0)) return 0.0;
+    const double q = x / std::sqrt(d);
+    if (!std::isfinite(q)) return 0.0;
+    return kHalfPiD - std::atan(q);
 }
 
-} // namespace
+double ModPiD(double x) { return std::fabs(x - std::trunc(x / kPiD) * kPiD); }
 
-Extended HouseK(const HouseFrame& f) { return SafeTan(f.latitude) * SafeTan(f.obliquity); }
-
-bool IsPolarFrame(const HouseFrame& f) { return std::fabs(f.latitude) + f.obliquity >= kHalfPi; }
-
-Radians AscendantFor(Radians x, const HouseFrame& f) {
-    const Extended k = HouseK(f);
-    const Radians y = x + kHalfPi;
-    const Radians e = AngleOf(-k * std::sin(y), k * std::cos(y) - 1.0L);
-    const Radians z = y - ModPi(e) + kHalfPi;
-    return EclipticFromRA(z, f.obliquity);
+// An angle onto [0, 2π), so that sin and cos see small arguments; sines and
+// cosines of the reduced angle equal those of the original up to rounding.
+double Reduced(double x) {
+    if (x >= 0.0 && x < kTwoPiD) return x;
+    const double r = x - std::floor(x / kTwoPiD) * kTwoPiD;
+    return r < kTwoPiD ? r : 0.0;
 }
 
-std::optional<Radians> SolvePlacidusRightAscension(Extended c, Radians x, Extended k) {
-    Radians d = x + c * kHalfPi;
+// The frame's sines, cosines and tangents, computed once per chart.
+struct FrameTrig {
+    explicit FrameTrig(const HouseFrame& f)
+        : ramc(static_cast<double>(f.ramc))
+        , cosObliquity(std::cos(static_cast<double>(f.obliquity)))
+        , tanObliquity(SafeTanD(static_cast<double>(f.obliquity)))
+        , k(SafeTanD(static_cast<double>(f.latitude)) * tanObliquity)
+        , polar(IsPolarFrame(f)) {}
+    double ramc;
+    double cosObliquity;
+    double tanObliquity;
+    double k; // tan φ · tan ε
+    bool polar;
+};
+
+double EclipticFromRAD(double a, double cosObliquity) {
+    const double r = Reduced(a);
+    return AngleOfD(std::cos(r), std::sin(r) / cosObliquity);
+}
+
+double AscendantD(double x, const FrameTrig& t) {
+    const double y = Reduced(x + kHalfPiD);
+    const double e = AngleOfD(-t.k * std::sin(y), t.k * std::cos(y) - 1.0);
+    const double z = y - ModPiD(e) + kHalfPiD;
+    return EclipticFromRAD(z, t.cosObliquity);
+}
+
+// Nothing when the iteration meets a domain error or does not settle.
+std::optional<double> SolvePlacidusD(double c, double x, double k) {
+    double d = x + c * kHalfPiD;
     for (int round = 0; round < kPlacidusMaxRounds; ++round) {
-        const Extended s = -k * std::sin(d);
-        const Extended residual = d - c * ArcCos(s) - x;
-        const Extended slope = c * k * std::cos(d);
-        d += residual / (slope / std::sqrt(1.0L - s * s) - 1.0L);
+        const double r = Reduced(d);
+        const double s = -k * std::sin(r);
+        const double residual = d - c * ArcCosD(s) - x;
+        const double slope = c * k * std::cos(r);
+        d += residual / (slope / std::sqrt(1.0 - s * s) - 1.0);
         if (!std::isfinite(residual) || !std::isfinite(d)) return std::nullopt;
-        if (std::fabs(residual) <= kPlacidusTolerance) return d;
+        if (std::fabs(residual) <= static_cast<double>(kPlacidusTolerance)) return d;
     }
     // No natural end when the iteration does not settle: past the cap it
     // counts as a numerical failure like a domain error.
     return std::nullopt;
 }
 
-Radians MidheavenOf(const HouseFrame& f) { return EclipticFromRA(f.ramc, f.obliquity); }
+// Placidus: cusps 1 and 10 need no iteration; the others divide the semi-arc
+// of their own ecliptic point.
+double PlacidusCusp(int k, const FrameTrig& t, CuspFailure& failure) {
+    const int b = k - 7;
+    const double c = static_cast<double>(std::abs(b)) / 3.0 - 1.0;
+    const double x = t.ramc + static_cast<double>(b - std::abs(b)) * kSixthPiD;
+    if (k == 1) return AscendantD(x, t);
+    if (k == 10) return EclipticFromRAD(x, t.cosObliquity);
+    const auto d = SolvePlacidusD(c, x, t.k);
+    if (!d) {
+        failure.failed = true;
+        return 0;
+    }
+    return EclipticFromRAD(*d, t.cosObliquity);
+}
 
-int CuspNumberOfSlot(int slot) { return slot > 15 ? slot - 15 : slot - 3; }
+// Koch: the Ascendants of the moments that divide the diurnal semi-arc of the
+// Midheaven degree into thirds.
+double KochCusp(int k, const FrameTrig& t) {
+    const int b = k >= 10 ? k - 13 : k - 1;
+    const double g = ArcCosD(-t.k * std::sin(t.ramc));
+    return AscendantD(t.ramc + static_cast<double>(b) / 3.0 * g, t);
+}
 
-Radians CuspOf(int slot, HouseSystemCode system, const HouseFrame& f, CuspFailure& failure) {
+double EqualCusp(int k, double ascendant) {
+    const double c = ascendant + static_cast<double>(k - 1) * kSixthPiD;
+    if (c < 0.0) return c + kTwoPiD;
+    if (c > kTwoPiD) return c - kTwoPiD;
+    return c;
+}
+
+Radians CuspFromTrig(int slot, HouseSystemCode system, const FrameTrig& t, CuspFailure& failure) {
     const int k = CuspNumberOfSlot(slot);
-    Radians value = 0;
+    double value = 0;
     switch (system) {
     case kPlacidus:
     case kKoch:
         // Inside the polar circles part of the ecliptic never rises or sets, so
         // the semi-arcs both systems divide do not exist (Koch would silently
         // collapse every cusp onto the Ascendant): a numerical failure.
-        if (IsPolarFrame(f)) {
+        if (t.polar) {
             failure.failed = true;
             return 0;
         }
-        value = system == kPlacidus ? PlacidusCusp(k, f, failure) : KochCusp(k, f);
+        value = system == kPlacidus ? PlacidusCusp(k, t, failure) : KochCusp(k, t);
         break;
     case kEqualHouses:
-        value = EqualCusp(k, f);
+        value = EqualCusp(k, AscendantD(t.ramc, t));
         break;
     default:
         throw EHoroscopeException("Invalid House System!");
@@ -97,13 +151,41 @@ Radians CuspOf(int slot, HouseSystemCode system, const HouseFrame& f, CuspFailur
         failure.failed = true;
         return 0;
     }
-    return Wrap2Pi(value);
+    return Wrap2Pi(static_cast<Radians>(value));
+}
+
+} // namespace
+
+Extended HouseK(const HouseFrame& f) { return SafeTan(f.latitude) * SafeTan(f.obliquity); }
+
+bool IsPolarFrame(const HouseFrame& f) { return std::fabs(f.latitude) + f.obliquity >= kPi / 2; }
+
+Radians AscendantFor(Radians x, const HouseFrame& f) {
+    return AscendantD(static_cast<double>(x), FrameTrig(f));
+}
+
+std::optional<Radians> SolvePlacidusRightAscension(Extended c, Radians x, Extended k) {
+    const auto d =
+        SolvePlacidusD(static_cast<double>(c), static_cast<double>(x), static_cast<double>(k));
+    if (!d) return std::nullopt;
+    return static_cast<Radians>(*d);
+}
+
+Radians MidheavenOf(const HouseFrame& f) {
+    return EclipticFromRAD(static_cast<double>(f.ramc), std::cos(static_cast<double>(f.obliquity)));
+}
+
+int CuspNumberOfSlot(int slot) { return slot > 15 ? slot - 15 : slot - 3; }
+
+Radians CuspOf(int slot, HouseSystemCode system, const HouseFrame& f, CuspFailure& failure) {
+    return CuspFromTrig(slot, system, FrameTrig(f), failure);
 }
 
 void ComputeCuspSlots(PositionArray& slots, HouseSystemCode system, const HouseFrame& f,
                       CuspFailure& failure) {
+    const FrameTrig t(f);
     for (int slot : {13, 16, 14, 15, 17, 18})
-        slots[static_cast<size_t>(slot)] = CuspOf(slot, system, f, failure);
+        slots[static_cast<size_t>(slot)] = CuspFromTrig(slot, system, t, failure);
 }
 
 CuspArray BuildCuspArray(const PositionArray& slots) {

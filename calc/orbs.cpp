@@ -170,6 +170,22 @@ private:
     std::array<AspectKind, kKinds> folded_{};
 };
 
+// The search layout of the last orb table seen on this thread: a chart keeps
+// its orbs over many recalculations, and comparing two tables costs less than
+// laying one out. Valid until the next call on the same thread.
+const KindOrbs& KindOrbsOf(const TOrbTable& orbs) {
+    struct Cache {
+        TOrbTable table;
+        std::optional<KindOrbs> kinds;
+    };
+    thread_local Cache cache;
+    if (!cache.kinds || !(cache.table == orbs)) {
+        cache.table = orbs;
+        cache.kinds.emplace(cache.table);
+    }
+    return *cache.kinds;
+}
+
 // Longitudes of aspect points in arc minutes, in double, for many separations.
 using ScaledPoints = std::array<double, kAspectPointCount + 1>;
 
@@ -252,7 +268,7 @@ void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const Aspe
     SeparationMatrix m;
     OwnSeparations(m, points, pointCount);
     FoundBuffer found;
-    Fill(list, found.data(), WithinChart(found.data(), KindOrbs(orbs), m, pointCount));
+    Fill(list, found.data(), WithinChart(found.data(), KindOrbsOf(orbs), m, pointCount));
 }
 
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
@@ -260,24 +276,34 @@ void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const As
     SeparationMatrix m;
     Separations(m, own, ownCount, partner, partnerCount);
     FoundBuffer found;
-    Fill(list, found.data(), Between(found.data(), KindOrbs(orbs), m, ownCount, partnerCount));
+    Fill(list, found.data(), Between(found.data(), KindOrbsOf(orbs), m, ownCount, partnerCount));
 }
 
 void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
                             const AspectPoints& points, int pointCount) {
     SeparationMatrix m;
     OwnSeparations(m, points, pointCount);
-    const KindOrbs kindOrbs(orbs);
     FoundBuffer found;
-    Fill(within, found.data(), WithinChart(found.data(), kindOrbs, m, pointCount));
-    Fill(between, found.data(), Between(found.data(), kindOrbs, m, pointCount, pointCount));
+    const Found* const end = Between(found.data(), KindOrbsOf(orbs), m, pointCount, pointCount);
+    Fill(between, found.data(), end);
+    // The in-chart search tests the same pairs with the same orbs, rows first:
+    // its aspects are those above the diagonal, in the same order.
+    FoundBuffer kept;
+    Found* out = kept.data();
+    for (const Found* f = found.data(); f != end; ++f) {
+        const bool skippedRow =
+            f->a == NumberOf(TPlanet::plNorthNode).value || f->a == NumberOf(TPlanet::plAsc).value;
+        out = Put(out, f->a, f->b, f->kind, f->deviation, f->b > f->a && !skippedRow);
+    }
+    Fill(within, kept.data(), out);
 }
 
 void FindAspectsBetweenPartners(TPairSide x, TPairSide y) {
     SeparationMatrix m;
     Separations(m, x.points, x.pointCount, y.points, y.pointCount);
     FoundBuffer found;
-    const Found* const out = Between(found.data(), KindOrbs(x.orbs), m, x.pointCount, y.pointCount);
+    const Found* const out =
+        Between(found.data(), KindOrbsOf(x.orbs), m, x.pointCount, y.pointCount);
     Fill(x.list, found.data(), out);
     // The partner's list runs over its own points first; separations and the
     // test are symmetric, only the order and the orb table may differ.

@@ -168,7 +168,14 @@ Radians WrapOnce(Radians x) {
     return x;
 }
 
-Radians Wrap2Pi(Radians x) { return WrapOnce(x - Int(x / kTwoPi) * kTwoPi); }
+Radians Wrap2Pi(Radians x) {
+    // Most angles are already on the circle, and there the formula returns
+    // them unchanged (zero is left to it: it turns −0 into 0).
+    if (x > 0.0L && x < kTwoPi) return x;
+    // Just below zero (a point opposite another) the formula adds one turn.
+    if (x < 0.0L && x > -kTwoPi) return x + kTwoPi;
+    return WrapOnce(x - Int(x / kTwoPi) * kTwoPi);
+}
 
 Radians ModPi(Radians x) { return std::fabs(x - Int(x / kPi) * kPi); }
 

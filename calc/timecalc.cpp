@@ -1,8 +1,10 @@
 #include "calc/timecalc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace zyn {
 
@@ -123,31 +125,98 @@ constexpr NutationTerm kNutationTerms[] = {
     {2, 0, -1, 2, 1, -10, 0, 5, 0},
 };
 
-// A polynomial in t of degrees, reduced to radians in [0, 2π).
+// A polynomial in t of degrees, reduced to radians in [0, 2π] for sine and
+// cosine (whole turns dropped by floor, which is cheaper than fmod and off by
+// no more than 1e-10°).
 double ArgumentRad(double a0, double a1, double a2, double a3, double t) {
-    const double degrees = std::fmod(a0 + t * (a1 + t * (a2 + t * a3)), 360.0);
-    return (degrees < 0 ? degrees + 360.0 : degrees) * kRadPerDegree;
+    const double degrees = a0 + t * (a1 + t * (a2 + t * a3));
+    return (degrees - std::floor(degrees / 360.0) * 360.0) * kRadPerDegree;
+}
+
+} // namespace
+
+namespace {
+
+// cos and sin of an angle, multiplied as unit complex numbers: the sines of
+// the 35 combined arguments follow from those of the five fundamental ones
+// by a few products instead of 35 calls of sin and cos.
+struct Turn {
+    double c, s;
+};
+
+Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+
+// Every term combines at most four of the five arguments; its factors are
+// entries of a table of turns, 5 per argument for the multiples −2..2 (the
+// series uses no larger ones), the unused ones padded with the turn 0.
+constexpr int kFactorsPerTerm = 4;
+constexpr int kNoTurn = 2; // multiple 0 of the first argument
+
+using TermFactors = std::array<unsigned char, kFactorsPerTerm>;
+
+constexpr auto kTermFactors = [] {
+    std::array<TermFactors, std::size(kNutationTerms)> all{};
+    for (size_t i = 0; i < all.size(); ++i) {
+        const NutationTerm& term = kNutationTerms[i];
+        const int multiples[5] = {term.d, term.m, term.mm, term.f, term.om};
+        TermFactors factors{kNoTurn, kNoTurn, kNoTurn, kNoTurn};
+        size_t used = 0;
+        for (int arg = 0; arg < 5; ++arg) {
+            if (multiples[arg] == 0) continue;
+            if (multiples[arg] < -2 || multiples[arg] > 2 || used == factors.size())
+                throw "nutation term outside the table of turns";
+            factors[used++] = static_cast<unsigned char>(5 * arg + multiples[arg] + 2);
+        }
+        all[i] = factors;
+    }
+    return all;
+}();
+
+Nutation ComputeNutation(Extended centuries) {
+    // Double precision is ample for a few arc seconds of nutation.
+    const auto t = static_cast<double>(CenturiesSinceJ2000(centuries));
+    const double args[5] = {
+        ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t), // D
+        ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t), // M
+        ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t),   // M'
+        ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t),  // F
+        ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t),   // Ω
+    };
+    std::array<Turn, 25> turns{};
+    for (size_t arg = 0; arg < 5; ++arg) {
+        const Turn one{std::cos(args[arg]), std::sin(args[arg])};
+        const Turn two = one * one;
+        turns[5 * arg + 0] = {two.c, -two.s};
+        turns[5 * arg + 1] = {one.c, -one.s};
+        turns[5 * arg + 2] = {1, 0};
+        turns[5 * arg + 3] = one;
+        turns[5 * arg + 4] = two;
+    }
+    double psi = 0;
+    double eps = 0;
+    // Smallest terms first, for the rounding.
+    for (size_t i = std::size(kNutationTerms); i-- > 0;) {
+        const NutationTerm& term = kNutationTerms[i];
+        const TermFactors& k = kTermFactors[i];
+        const Turn arg = (turns[k[0]] * turns[k[1]]) * (turns[k[2]] * turns[k[3]]);
+        psi += (term.psi + term.psiT * t) * arg.s;
+        eps += (term.eps + term.epsT * t) * arg.c;
+    }
+    return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
 }
 
 } // namespace
 
 Nutation NutationAt(Extended centuries) {
-    // Double precision is ample for a few arc seconds of nutation.
-    const auto t = static_cast<double>(CenturiesSinceJ2000(centuries));
-    const double d = ArgumentRad(297.85036, 445267.111480, -0.0019142, 1.0 / 189474, t);
-    const double m = ArgumentRad(357.52772, 35999.050340, -0.0001603, -1.0 / 300000, t);
-    const double mm = ArgumentRad(134.96298, 477198.867398, 0.0086972, 1.0 / 56250, t);
-    const double f = ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t);
-    const double om = ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t);
-    double psi = 0;
-    double eps = 0;
-    // Smallest terms first, for the rounding.
-    for (auto term = std::rbegin(kNutationTerms); term != std::rend(kNutationTerms); ++term) {
-        const double arg = term->d * d + term->m * m + term->mm * mm + term->f * f + term->om * om;
-        psi += (term->psi + term->psiT * t) * std::sin(arg);
-        if (term->eps != 0 || term->epsT != 0) eps += (term->eps + term->epsT * t) * std::cos(arg);
+    // A chart's times are often recomputed for the same moment (a change of
+    // place, several setters in a row): the last result is kept per thread.
+    thread_local Extended lastCenturies = std::numeric_limits<Extended>::quiet_NaN();
+    thread_local Nutation last{};
+    if (centuries != lastCenturies) {
+        last = ComputeNutation(centuries);
+        lastCenturies = centuries;
     }
-    return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
+    return last;
 }
 
 Radians MeanObliquityAt(Extended centuries) {
@@ -192,7 +261,8 @@ namespace {
 Radians ApparentSiderealAngle(Extended centuries, Radians nutationInLongitude,
                               Radians trueObliquity, PackedDMS longitude) {
     return Wrap2Pi(GreenwichMeanSiderealAngle(centuries) +
-                   nutationInLongitude * std::cos(trueObliquity) - DegToRad(DmsToDec(longitude)));
+                   nutationInLongitude * std::cos(static_cast<double>(trueObliquity)) -
+                   DegToRad(DmsToDec(longitude)));
 }
 
 } // namespace

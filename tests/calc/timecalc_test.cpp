@@ -150,6 +150,33 @@ TEST(SiderealTimeAndNutation, SiderealDayAndRangeAcrossCenturies) {
     }
 }
 
+// The chart computes its times at once, for the polar check, only at
+// latitudes from 66.4° on while the date lies between 1000 and 3000: there the
+// true obliquity must stay below 23.6°.
+TEST(SiderealTimeAndNutation, ObliquityFrom1000To3000LeavesLatitudesBelow66Point4NonPolar) {
+    const Extended first = static_cast<Extended>(DayNumber1900(1, 1, 1000, true));
+    const Extended last = static_cast<Extended>(DayNumber1900(31, 12, 2999, false));
+    for (Extended day = first; day <= last; day += 3.7L) {
+        const Radians e = ObliquityAt(day / kDaysPerCentury);
+        ASSERT_LT(e / kArcSecond, (90 - 66.4L) * 3600) << static_cast<double>(day);
+    }
+    // Packed latitudes below 65 skip the conversion: even with minutes and
+    // seconds beyond 59 they stay below 66.4°.
+    EXPECT_LT(DmsToDec(64.9999L), 66.4L);
+}
+
+// Nutation is kept for the last moment: other moments in between never
+// return a stale value.
+TEST(SiderealTimeAndNutation, NutationOfAMomentDoesNotDependOnTheMomentsBefore) {
+    const Extended a = 0.75L, b = 0.7500001L;
+    const Nutation first = NutationAt(a);
+    const Nutation other = NutationAt(b);
+    const Nutation again = NutationAt(a);
+    EXPECT_NE(first.longitude, other.longitude);
+    EXPECT_EQ(first.longitude, again.longitude);
+    EXPECT_EQ(first.obliquity, again.obliquity);
+}
+
 TEST(ComputeTimes, DayCarry) {
     // 00:30 local, two hours east, one hour summer time: 21:30 UT the day before.
     TimeResults r = ComputeTimes(Inputs(1985.0310L, 0.30L, -2.00L, 1.00L));
