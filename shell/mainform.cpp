@@ -8,6 +8,7 @@
 #include "shell/symbolfont.h"
 #include "shell/texts.h"
 #include "shell/tokens.h"
+#include "wheel/ui/wheelwin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 namespace zyn {
 namespace {
@@ -69,6 +71,21 @@ constexpr NamedCaption kNamedCaptions[] = {
     {"mnuLoadZynStd", "SettingsMenu", "LoadZynStandard", "&Load ZYN Standard"},
     {"mnuAbout", "HelpMenu", "AboutZyn", "&About"},
     {"mnuTipOfDay", "HelpMenu", "TipofDay", "&Tip of the Day"},
+    {"mnuView", "VIEWMENU", "View", "&View"},
+    {"mnuWheelWindow", "VIEWMENU", "WheelWindow", "&Wheel Window"},
+    {"mnuPlanetGrid", "VIEWMENU", "PlanetGrid", "&Planets Position Grid"},
+    {"mnuHouseCusp", "VIEWMENU", "HouseCusp", "&House CuspPosition"},
+    {"mnuAspectGrid", "VIEWMENU", "AspectGrid", "&Aspect Grid"},
+    {"mnuSymbolGrid", "VIEWMENU", "SymbolGrid", "&Symbol Explanation"},
+    {"mnuElementGraph", "VIEWMENU", "ElementGraph", "&Element Graph"},
+    {"mnuCompatibilityGraph", "VIEWMENU", "CompatibilityGraph", "&Compatibility Graph"},
+};
+
+// Toolbar hints from the language texts file (section "TIPS").
+constexpr NamedCaption kToolbarHints[] = {
+    {"AspectBtn", "TIPS", "AspectsGrid", "Aspects Grid"},
+    {"SpeedButton8", "TIPS", "CompatibilityGraph", "Compatibility Graph"},
+    {"mnuBtn1", "TIPS", "ElementandModalityGraph", "Element and Modality Graph"},
 };
 
 // Language items showing a token of their own instead of the listed name.
@@ -279,6 +296,17 @@ void TMainForm::BuildMenus() {
         settings, "mnuSaveOnExit", "&Save on Exit",
         [this] { state_.Setup().saveOnExit = Action("mnuSaveOnExit")->isChecked(); }, true);
 
+    QMenu* view = menu(nullptr, "mnuView", "&View");
+    AddAction(view, "mnuWheelWindow", "&Wheel Window", [this] { OpenChildWindow("WheelView"); });
+    AddAction(view, "mnuPlanetGrid", "&Planet Position Grid",
+              [this] { OpenChildWindow("PlanetsWin"); });
+    AddAction(view, "mnuHouseCusp", "&House Cusp Position", [this] { OpenChildWindow("WinCPos"); });
+    AddAction(view, "mnuAspectGrid", "&Aspect Grid", [this] { OpenChildWindow("WinAspects"); });
+    AddAction(view, "mnuSymbolGrid", "Symbol &Explanation",
+              [this] { OpenChildWindow("WinSymbols"); });
+    AddAction(view, "mnuElementGraph", "&Element/Modality Graph", [this] { OpenWheelView(2); });
+    AddAction(view, "mnuCompatibilityGraph", "C&ompatibility Graph", [this] { OpenWheelView(1); });
+
     QMenu* help = menu(nullptr, "mnuHelp", "&Help");
     AddAction(help, "mnuTipOfDay", "&Tip of the day", [this] { ShowTipOfDay(false); });
     AddAction(help, "mnuAbout", "&About", [this] { ShowAbout(); });
@@ -306,6 +334,22 @@ void TMainForm::BuildToolBar() {
                                     [] { OpenMakerWebSite(); });
     web->setObjectName(QStringLiteral("mnuZyn"));
     actions_[web->objectName()] = web;
+    toolbar_->addSeparator();
+    const std::tuple<const char*, const char*, std::function<void()>> windowButtons[] = {
+        {"AspectBtn", "AspectGrid.svg", [this] { OpenChildWindow("WinAspects"); }},
+        {"SpeedButton8", "Compatibility.svg", [this] { OpenWheelView(1); }},
+        {"mnuBtn1", "Balance.svg", [this] { OpenWheelView(2); }}};
+    for (const auto& [name, iconFile, open] : windowButtons) {
+        const QString text = [&] {
+            for (const auto& h : kToolbarHints)
+                if (std::string_view(h.name) == name) return QString::fromLatin1(h.fallback);
+            return QString();
+        }();
+        auto* button =
+            toolbar_->addAction(icon(iconFile), text, [this, open] { RunCommand(open); });
+        button->setObjectName(QString::fromLatin1(name));
+        actions_[button->objectName()] = button;
+    }
     toolbar_->addSeparator();
     auto* menuToggle = toolbar_->addAction(icon("Menu.svg"), QStringLiteral("Hide/Show Menu"),
                                            [this] { ToggleMainMenu(); });
@@ -340,6 +384,9 @@ void TMainForm::ApplyLanguage() {
             a->setText(Named(c.section, c.key, c.fallback));
     if (QAction* web = Action("mnuZyn"))
         web->setToolTip(TokenOr(state_.Language(), tok::kWebSiteHint, tr("Zyn Duvessa web site")));
+    for (const auto& h : kToolbarHints)
+        if (QAction* a = Action(QString::fromLatin1(h.name)))
+            a->setToolTip(Named(h.section, h.key, h.fallback));
     if (QAction* toggle = Action("SpeedButton7"))
         toggle->setToolTip(Named("TIPS", "HideShowMenu", "Hide/Show Menu"));
 
@@ -489,6 +536,11 @@ void TMainForm::RestorePartners(bool loadOrbSets) {
 }
 
 // ---- Standards and window positions ---------------------------------------------
+
+void TMainForm::OpenWheelView(int page) {
+    if (QMdiSubWindow* sub = OpenChildWindow(QStringLiteral("WheelView")))
+        if (auto* view = qobject_cast<TWheelView*>(sub->widget())) view->ShowPage(page);
+}
 
 QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
     const QString name = state_.Windows().Find(section);

@@ -70,6 +70,14 @@ public:
             names.emplace_back(t.AsString("FirstName"), t.AsString("LastName"));
         return names;
     }
+    void StoreCurrentNames(const std::vector<std::pair<std::string, std::string>>& names) override {
+        TZynTable& t = data_->Table(TTableId::CurrName);
+        if (!t.Active()) t.Open();
+        t.First();
+        while (!t.IsEmpty()) t.Delete();
+        for (const auto& [first, last] : names) t.InsertRecord({first, last});
+    }
+    TDataCollection* Collection() override { return data_.get(); }
     bool LoadPersonIntoChart(std::string_view firstName, std::string_view lastName,
                              THoroscope& chart) override {
         return zyn::LoadPersonIntoChart(*data_, firstName, lastName, chart);

@@ -5,6 +5,7 @@
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
+#include "wheel/ui/charttables.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,9 +48,10 @@ std::filesystem::path DefaultUserFolder() {
     return UserDataFolder();
 }
 
-void RegisterProgramWindows(TWindowRegistry&) {
-    // The wheel view, the interpretation window, the tables and the graphs
-    // register here as they join the program.
+void RegisterProgramWindows(TWindowRegistry& registry) {
+    // The interpretation window and the other windows register here as they
+    // join the program.
+    RegisterWheelWindows(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {
