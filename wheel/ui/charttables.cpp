@@ -73,10 +73,11 @@ const QColor kNavy(0, 0, 128);
 // ---- TChartTableWin --------------------------------------------------------------
 
 TChartTableWin::TChartTableWin(TAppState& state, const char* section, bool withTabs,
-                               bool interChartTab, QWidget* parent)
+                               bool interChartTab, QSize preferredSize, QWidget* parent)
     : QWidget(parent)
     , state_(state)
-    , interChartTab_(interChartTab) {
+    , interChartTab_(interChartTab)
+    , preferredSize_(preferredSize) {
     setObjectName(QString::fromLatin1(section));
     EnsureWheelFonts();
     if (withTabs) {
@@ -95,7 +96,7 @@ TChartTableWin::TChartTableWin(TAppState& state, const char* section, bool withT
     connect(&state_, &TAppState::chartChanged, this, [this] { Refresh(); });
     connect(&state_, &TAppState::partnersChanged, this, [this] { Refresh(); });
     connect(&state_, &TAppState::languageChanged, this, [this] { Refresh(); });
-    resize(300, 380);
+    resize(preferredSize_);
 }
 
 void TChartTableWin::Refresh() {
@@ -158,7 +159,7 @@ void TChartTableWin::paintEvent(QPaintEvent*) {
 // ---- Planet positions ---------------------------------------------------------------
 
 TPlanetsWin::TPlanetsWin(TAppState& state, QWidget* parent)
-    : TChartTableWin(state, "PlanetsWin", true, false, parent) {
+    : TChartTableWin(state, "PlanetsWin", true, false, {320, 420}, parent) {
     Refresh();
 }
 
@@ -192,7 +193,7 @@ void TPlanetsWin::PaintTable(QPainter& p, const QRect& area) {
 // ---- House cusps ----------------------------------------------------------------------
 
 TWinCPos::TWinCPos(TAppState& state, QWidget* parent)
-    : TChartTableWin(state, "WinCPos", true, false, parent) {
+    : TChartTableWin(state, "WinCPos", true, false, {260, 420}, parent) {
     Refresh();
 }
 
@@ -238,8 +239,7 @@ void TWinCPos::PaintTable(QPainter& p, const QRect& area) {
 // ---- Aspect grid ---------------------------------------------------------------------
 
 TWinAspects::TWinAspects(TAppState& state, QWidget* parent)
-    : TChartTableWin(state, "WinAspects", true, true, parent) {
-    resize(480, 500);
+    : TChartTableWin(state, "WinAspects", true, true, {520, 560}, parent) {
     Refresh();
 }
 
@@ -308,8 +308,7 @@ void TWinAspects::contextMenuEvent(QContextMenuEvent* event) {
 // ---- Symbol explanation ----------------------------------------------------------------
 
 TWinSymbols::TWinSymbols(TAppState& state, QWidget* parent)
-    : TChartTableWin(state, "WinSymbols", false, false, parent) {
-    resize(260, 640);
+    : TChartTableWin(state, "WinSymbols", false, false, {280, 720}, parent) {
     Refresh();
 }
 

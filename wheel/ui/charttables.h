@@ -23,10 +23,11 @@ public:
     QRect PaintArea() const;
     // Tabs and caption again from the charts and the language.
     void Refresh();
+    QSize sizeHint() const override { return preferredSize_; }
 
 protected:
     TChartTableWin(TAppState& state, const char* section, bool withTabs, bool interChartTab,
-                   QWidget* parent);
+                   QSize preferredSize, QWidget* parent);
     virtual QString Caption() const = 0;
     virtual void PaintTable(QPainter& p, const QRect& area) = 0;
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +40,7 @@ private:
     TAppState& state_;
     QTabBar* tabs_ = nullptr;
     bool interChartTab_;
+    QSize preferredSize_;
 };
 
 class TPlanetsWin : public TChartTableWin {

@@ -585,7 +585,7 @@ TWheelView::TWheelView(TAppState& state, QWidget* parent)
     connect(&state_, &TAppState::partnersChanged, this, [this] { RefreshGraphs(); });
     RefreshGraphs();
     ApplyTexts();
-    resize(800, 560);
+    resize(sizeHint());
 }
 
 void TWheelView::ShowPage(int index) { tabs_->setCurrentIndex(index); }

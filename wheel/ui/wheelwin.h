@@ -100,6 +100,7 @@ public:
     QTabBar* Tabs() const { return tabs_; }
     void ShowPage(int index);
     TCompatibility* CompatibilityGraph() const { return compatibility_; }
+    QSize sizeHint() const override { return {800, 560}; }
 
 private:
     void ApplyTexts();
