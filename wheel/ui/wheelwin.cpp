@@ -401,6 +401,8 @@ bool TWheelWin::DropPerson(TWheel& wheel, QPoint at, const QString& firstName,
     ProgramData* db = state_.Data();
     if (!db) return false;
     int slot = &wheel == Wheel(2) ? 2 : 1;
+    // The wheel lays itself out when painted: a drop can come first.
+    if (wheel.Layout().rect != QRectF(wheel.rect())) wheel.ComputeLayout(QRectF(wheel.rect()));
     if (&wheel == Wheel(1) && layout_ == kDouble && wheel.InnerRingAt(at.x(), at.y()) == 2)
         slot = 2;
     THoroscope& chart = state_.Chart(slot);
