@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -218,6 +219,40 @@ TEST_F(WheelWindows, DroppedPersonReplacesTheChartUnderThePointer) {
     QDragEnterEvent enter({10, 10}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&wheel, &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(WheelWindows, PlanetClickMakesItsPersonCurrentAndMarksItsContacts) {
+    TWheelWin& win = WheelWin();
+    win.resize(600, 400);
+    TWheel& second = *win.Wheel(2);
+    second.grab(); // lays the wheel out as a paint does
+    const QPointF sun = second.Layout().outer.glyphs[1].centre;
+    QMouseEvent press(QEvent::MouseButtonPress, sun, second.mapToGlobal(sun), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&second, &press);
+    EXPECT_EQ(win.LastHitType(), int(TWheelHitType::htPlanet));
+    EXPECT_EQ(win.LastHitReference(), 1);
+    EXPECT_EQ(State().CurrentPartner(), 2);
+    EXPECT_EQ(State().Planet(), TPlanet::plSun);
+    // The partner's wheel marks the points Bo's Sun meets in Anna's chart.
+    const TSelection& marked = win.Wheel(1)->Selection(false);
+    ASSERT_FALSE(marked.planets.empty());
+    const TAspectList& contacts = State().Chart(2).InterAspects();
+    for (const int slot : marked.planets) {
+        bool found = false;
+        for (int n = 1; n <= contacts.Count(); ++n)
+            if (const auto a = contacts.Get(n); a && a->first == 1 && a->second == slot)
+                found = true;
+        EXPECT_TRUE(found) << "slot " << slot;
+    }
+    // A click on the first wheel makes person 1 current again.
+    win.Wheel(1)->grab();
+    const QPointF moon = win.Wheel(1)->Layout().outer.glyphs[2].centre;
+    QMouseEvent press1(QEvent::MouseButtonPress, moon, win.Wheel(1)->mapToGlobal(moon),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.Wheel(1), &press1);
+    EXPECT_EQ(State().CurrentPartner(), 1);
+    EXPECT_EQ(State().Planet(), TPlanet::plMoon);
 }
 
 TEST_F(WheelWindows, MenuAndToolbarOpenEachWindowOnce) {

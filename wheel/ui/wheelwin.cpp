@@ -117,7 +117,8 @@ TWheelWin::TWheelWin(TAppState& state, QWidget* parent)
         wheels_[i] = wheel;
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        panel->setAutoFillBackground(true);
+        // Transparent: in the stacked and diagonal layouts a panel lies on a wheel.
+        panel->setAutoFillBackground(false);
         panel->setMargin(2);
         panel->setVisible(false);
         panels_[i] = panel;
@@ -253,7 +254,11 @@ void TWheelWin::SetLayout(int layout) {
 
 void TWheelWin::ArrangeWheels() {
     const int w = width(), h = height();
-    const int top = isMaximized() ? 20 : 0;
+    // The frame of a maximised child window covers the top of the client area.
+    bool maximised = false;
+    for (const QWidget* p = this; p && !maximised; p = p->parentWidget())
+        maximised = p->isMaximized();
+    const int top = maximised ? 20 : 0;
     QLabel* p1 = NamePanel(1);
     QLabel* p2 = NamePanel(2);
     ShowNames();
@@ -503,7 +508,9 @@ void TWheelWin::OnHit(TWheel& wheel, TWheelHitType type, int reference) {
         break;
     case H::htAxis:
         state_.SetPlanet(AxisPoint(reference));
-        if (!second) HighlightContacts(wheel, -reference, innerHit);
+        // Only the Ascendant and the Midheaven take part in aspects.
+        if (!second && (reference == 1 || reference == 4))
+            HighlightContacts(wheel, -reference, innerHit);
         state_.SetHouseCusp(AxisCusp(reference));
         break;
     case H::htZeroAries:
