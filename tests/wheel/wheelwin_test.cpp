@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -253,6 +254,49 @@ TEST_F(WheelWindows, PlanetClickMakesItsPersonCurrentAndMarksItsContacts) {
     QApplication::sendEvent(win.Wheel(1), &press1);
     EXPECT_EQ(State().CurrentPartner(), 1);
     EXPECT_EQ(State().Planet(), TPlanet::plMoon);
+}
+
+TEST_F(WheelWindows, BackgroundPictureAndColourAreShownAndKept) {
+    TWheelWin& win = WheelWin();
+    const fs::path picture = user_ / "sky.png";
+    QImage sky(40, 30, QImage::Format_RGB32);
+    sky.fill(QColor(10, 20, 200));
+    ASSERT_TRUE(sky.save(QString::fromStdString(picture.string())));
+    EXPECT_FALSE(win.MenuItem("miRemovePicture")->isVisible());
+
+    win.SetBackgroundPicture(QString::fromStdString(picture.string()));
+    EXPECT_EQ(State().Setup().PictureFile(), picture.string());
+    EXPECT_TRUE(win.MenuItem("miRemovePicture")->isVisible());
+    // A double click shows the picture in place of the wheels; a click brings
+    // them back.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.Wheel(1), &twice);
+    EXPECT_TRUE(win.PictureShown());
+    EXPECT_FALSE(win.Wheel(1)->isVisibleTo(&win));
+    EXPECT_EQ(win.grab().toImage().pixelColor(win.width() / 2, win.height() / 2),
+              QColor(10, 20, 200));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&win, &click);
+    EXPECT_FALSE(win.PictureShown());
+    EXPECT_TRUE(win.Wheel(1)->isVisibleTo(&win));
+
+    // A file that is no picture is reported and changes nothing.
+    const fs::path text = user_ / "notes.png";
+    std::ofstream(text) << "not a picture";
+    win.SetBackgroundPicture(QString::fromStdString(text.string()));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("notes.png"), std::string::npos) << messages_[0];
+    messages_.clear();
+    EXPECT_EQ(State().Setup().PictureFile(), picture.string());
+
+    win.MenuItem("miRemovePicture")->trigger();
+    EXPECT_EQ(State().Setup().PictureFile(), "");
+    EXPECT_FALSE(win.MenuItem("miRemovePicture")->isVisible());
+
+    win.SetBackgroundColour(QColor(200, 230, 200));
+    EXPECT_EQ(State().Setup().wheelBackgroundColor, RgbColor(200, 230, 200));
 }
 
 TEST_F(WheelWindows, MenuAndToolbarOpenEachWindowOnce) {
