@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
