@@ -28,6 +28,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace zyn {
 namespace {
@@ -75,6 +76,20 @@ constexpr NamedCaption kNamedCaptions[] = {
     {"mnuTipOfDay", "HelpMenu", "TipofDay", "&Tip of the Day"},
     {"mnuView", "VIEWMENU", "View", "&View"},
     {"mnuInterpWindow", "VIEWMENU", "InterpWindow", "&Interpretation Window"},
+    {"mnuWheelWindow", "VIEWMENU", "WheelWindow", "&Wheel Window"},
+    {"mnuPlanetGrid", "VIEWMENU", "PlanetGrid", "&Planet Position Grid"},
+    {"mnuHouseCusp", "VIEWMENU", "HouseCusp", "&House Cusp Position"},
+    {"mnuAspectGrid", "VIEWMENU", "AspectGrid", "&Aspect Grid"},
+    {"mnuSymbolGrid", "VIEWMENU", "SymbolGrid", "&Symbol Explanation"},
+    {"mnuElementGraph", "VIEWMENU", "ElementGraph", "&Element Graph"},
+    {"mnuCompatibilityGraph", "VIEWMENU", "CompatibilityGraph", "&Compatibility Graph"},
+};
+
+// Toolbar hints from the language texts file (section "TIPS").
+constexpr NamedCaption kToolbarHints[] = {
+    {"AspectBtn", "TIPS", "AspectsGrid", "Aspects Grid"},
+    {"SpeedButton8", "TIPS", "CompatibilityGraph", "Compatibility Graph"},
+    {"mnuBtn1", "TIPS", "ElementandModalityGraph", "Element and Modality Graph"},
 };
 
 // Language items showing a token of their own instead of the listed name.
@@ -289,6 +304,15 @@ void TMainForm::BuildMenus() {
 
     QMenu* view = menu(nullptr, "mnuView", "&View");
     AddAction(view, "mnuInterpWindow", "&Interpretation Window", [this] { ShowInterpWin(); });
+    AddAction(view, "mnuWheelWindow", "&Wheel Window", [this] { OpenChildWindow("WheelView"); });
+    AddAction(view, "mnuPlanetGrid", "&Planet Position Grid",
+              [this] { OpenChildWindow("PlanetsWin"); });
+    AddAction(view, "mnuHouseCusp", "&House Cusp Position", [this] { OpenChildWindow("WinCPos"); });
+    AddAction(view, "mnuAspectGrid", "&Aspect Grid", [this] { OpenChildWindow("WinAspects"); });
+    AddAction(view, "mnuSymbolGrid", "Symbol &Explanation",
+              [this] { OpenChildWindow("WinSymbols"); });
+    AddAction(view, "mnuElementGraph", "&Element/Modality Graph", [this] { OpenWheelView(2); });
+    AddAction(view, "mnuCompatibilityGraph", "C&ompatibility Graph", [this] { OpenWheelView(1); });
 
     QMenu* help = menu(nullptr, "mnuHelp", "&Help");
     AddAction(help, "mnuTipOfDay", "&Tip of the day", [this] { ShowTipOfDay(false); });
@@ -326,6 +350,22 @@ void TMainForm::BuildToolBar() {
         open->setProperty(kTokenProperty, 794);
         actions_[open->objectName()] = open;
     }
+    const std::tuple<const char*, const char*, std::function<void()>> windowButtons[] = {
+        {"AspectBtn", "AspectGrid.svg", [this] { OpenChildWindow("WinAspects"); }},
+        {"SpeedButton8", "Compatibility.svg", [this] { OpenWheelView(1); }},
+        {"mnuBtn1", "Balance.svg", [this] { OpenWheelView(2); }}};
+    for (const auto& [name, iconFile, open] : windowButtons) {
+        const QString text = [&] {
+            for (const auto& h : kToolbarHints)
+                if (std::string_view(h.name) == name) return QString::fromLatin1(h.fallback);
+            return QString();
+        }();
+        auto* button =
+            toolbar_->addAction(icon(iconFile), text, [this, open] { RunCommand(open); });
+        button->setObjectName(QString::fromLatin1(name));
+        actions_[button->objectName()] = button;
+    }
+    toolbar_->addSeparator();
     auto* menuToggle = toolbar_->addAction(icon("Menu.svg"), QStringLiteral("Hide/Show Menu"),
                                            [this] { ToggleMainMenu(); });
     menuToggle->setObjectName(QStringLiteral("SpeedButton7"));
@@ -367,6 +407,9 @@ void TMainForm::ApplyLanguage() {
             a->setText(Named(c.section, c.key, c.fallback));
     if (QAction* web = Action("mnuZyn"))
         web->setToolTip(TokenOr(state_.Language(), tok::kWebSiteHint, tr("Zyn Duvessa web site")));
+    for (const auto& h : kToolbarHints)
+        if (QAction* a = Action(QString::fromLatin1(h.name)))
+            a->setToolTip(Named(h.section, h.key, h.fallback));
     if (QAction* toggle = Action("SpeedButton7"))
         toggle->setToolTip(Named("TIPS", "HideShowMenu", "Hide/Show Menu"));
 
@@ -524,6 +567,12 @@ bool TMainForm::OpenNameData() {
     if (!dialog) return false;
     dialog->setParent(this, dialog->windowFlags());
     return dialog->exec() == QDialog::Accepted;
+}
+
+void TMainForm::OpenWheelView(int page) {
+    if (QMdiSubWindow* sub = OpenChildWindow(QStringLiteral("WheelView")))
+        // The view window is registered by name; the shell does not link it.
+        QMetaObject::invokeMethod(sub->widget(), "ShowPage", Q_ARG(int, page));
 }
 
 QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {

@@ -62,6 +62,9 @@ public:
     // Opens the registered child window of that section (or brings the open
     // one forward); null when nothing is registered under the name.
     QMdiSubWindow* OpenChildWindow(const QString& section);
+    // The wheel view on page 0 (wheel), 1 (compatibility) or 2 (element and
+    // modality).
+    void OpenWheelView(int page);
 
     // ---- Commands reachable from other windows and tests
     // Runs the name data dialog registered under kNameDialog; true on OK.

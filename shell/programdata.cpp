@@ -3,6 +3,7 @@
 #include "calc/resources.h"
 #include "data/chartload.h"
 #include "data/datacollection.h"
+#include "data/personstore.h"
 
 namespace zyn {
 namespace {
@@ -69,6 +70,10 @@ public:
         for (t.First(); !t.Eof() && !t.IsEmpty(); t.Next())
             names.emplace_back(t.AsString("FirstName"), t.AsString("LastName"));
         return names;
+    }
+    void StoreCurrentNames(const std::vector<std::pair<std::string, std::string>>& names) override {
+        // One transaction: the kept pair is replaced whole or not at all.
+        TPersonStore(*data_).SetCurrentNames(names);
     }
     bool LoadPersonIntoChart(std::string_view firstName, std::string_view lastName,
                              THoroscope& chart) override {

@@ -37,6 +37,8 @@ public:
     // Loads a stored person into a chart; false when there is no such person.
     virtual bool LoadPersonIntoChart(std::string_view firstName, std::string_view lastName,
                                      THoroscope& chart) = 0;
+    // Replaces the persons of the partner slots kept for the next start.
+    virtual void StoreCurrentNames(const std::vector<std::pair<std::string, std::string>>&) {}
     // Loads the named orb set of the bound language into a chart.
     virtual void LoadOrbSet(std::string_view name, THoroscope& chart) = 0;
     // The tips of the bound language.

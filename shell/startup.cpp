@@ -7,6 +7,7 @@
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
+#include "wheel/ui/charttables.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,10 +51,11 @@ std::filesystem::path DefaultUserFolder() {
 }
 
 void RegisterProgramWindows(TWindowRegistry& registry) {
-    // The wheel view, the tables and the graphs register here as they join
-    // the program.
+    // The graphs and the remaining windows register here as they join the
+    // program.
     RegisterNameDialog(registry);
     RegisterInterpWin(registry);
+    RegisterWheelWindows(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {
