@@ -79,6 +79,7 @@ std::string Bold(const std::string& heading, const std::string& title = {}) {
 std::string Paragraphs(const TPane& pane) {
     std::string s;
     for (const TParagraph& p : pane.paragraphs) {
+        if (p.text.find_first_not_of(" \r\n") == std::string::npos) continue; // a bare heading
         if (!p.heading.empty()) s += Bold(p.heading);
         s += " " + Escaped(p.text) + " ` ";
     }
@@ -231,6 +232,7 @@ std::vector<TLine> TReport::Lines(const std::string& block, int width, const QFo
 void TReport::DrawLine(int x, int y, const TLine& line, const QColor& color) {
     if (line.Blank() || !engine_.PageInRange()) return;
     engine_.Touch();
+    if (options_.onLine) options_.onLine(engine_.PageNumber(), x, y, line);
     QPainter& p = engine_.Painter();
     const QFont f = Styled(p.font(), line);
     p.save();
@@ -259,7 +261,16 @@ void TReport::Paired(const std::string& one, const std::string& two) {
     const std::size_t n = std::max(left.size(), right.size());
     for (std::size_t i = 0; i < n && Running(); ++i) {
         const int pageTop = titleInHeader_ ? headerY_ + 2 * titleHeight_ : headerY_ + titleHeight_;
-        if (reportY_ > pageTop && (KeepWithNext(left, i) || KeepWithNext(right, i)))
+        // Rows holding a heading in either column stay with the row after them.
+        const auto headingRow = [&](std::size_t row) {
+            return (row < left.size() && left[row].Heading()) ||
+                   (row < right.size() && right[row].Heading());
+        };
+        std::size_t k = i;
+        while (k < n && headingRow(k)) ++k;
+        const int rows = static_cast<int>(k - i);
+        if (reportY_ > pageTop && k < n && rows > 0 &&
+            reportY_ + rows * lineHeight_ > footerY_ - 2 * lineHeight_)
             StartReportPage();
         if (i < left.size()) DrawLine(reportX_, reportY_, left[i], Qt::black);
         if (i < right.size()) DrawLine(rightColumnX_, reportY_, right[i], Qt::black);

@@ -35,6 +35,8 @@ struct TReportOptions {
     // The pauses between chapters, meant for a physical printer's spooler;
     // a file is written straight through.
     bool pacing = false;
+    // Told of every text line drawn: page number, left x, top y, the line.
+    std::function<void(int page, int x, int y, const TLine& line)> onLine;
 };
 
 // What the report reads; everything is borrowed for the report's life. The
