@@ -358,6 +358,7 @@ void TReport::Band(const std::string& block, const QColor& colour) {
         reportY_ += lineHeight_;
         if (Full() && i + 1 < lines.size()) StartReportPage();
     }
+    reportY_ += lineHeight_; // a free line between the band and what follows
 }
 
 void TReport::Boxed(const std::string& block) {

@@ -237,3 +237,38 @@ TEST_F(ReportFixture, OptionsLeaveOutTheirParts) {
 
 } // namespace
 } // namespace zyn::print
+
+#include "print/progress.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace zyn::print {
+namespace {
+
+TEST_F(ReportFixture, ProgressWindowCancelStopsTheJob) {
+    TPrintProgress progress;
+    TZynPrinter engine;
+    const QString path = dir_.filePath("p.pdf");
+    QString statusSeen;
+    // The click arrives while the job runs, through its event processing.
+    QTimer::singleShot(50, &progress, [&] {
+        statusSeen = progress.StatusText();
+        QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+    });
+    const TJobResult r =
+        progress.Run(engine, [&] { return WriteReportPdf(path, engine, Sources(), {}); });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
+    EXPECT_TRUE(statusSeen.startsWith(QStringLiteral("Printing"))) << statusSeen.toStdString();
+    EXPECT_FALSE(progress.isVisible());
+    // Without a click the same window sees the job through.
+    const TJobResult done =
+        progress.Run(engine, [&] { return WriteReportPdf(path, engine, Sources(), {}); });
+    EXPECT_TRUE(done.ok);
+    EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
+}
+
+} // namespace
+} // namespace zyn::print
