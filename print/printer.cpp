@@ -1,5 +1,7 @@
 #include "print/printer.h"
 
+#include "settings/zynsetup.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -237,6 +239,42 @@ bool TZynPrinter::Cancelled() {
     return cancelled_;
 }
 
+bool TZynPrinter::RunPrintJob(QPagedPaintDevice& device, const TPrintJobParts& parts) {
+    if (!Begin(device)) return false;
+    bool ok = true;
+    try {
+        if (parts.twinWheelPage && !Cancelled()) {
+            parts.twinWheelPage(*this);
+            if (!Cancelled()) PrintHeaderFooter();
+        }
+        // The double-wheel and dial pages each take the next page number (the
+        // double wheel is page 2 also when the twin wheel was not printed).
+        for (const auto* part : {&parts.doubleWheelPage, &parts.degreeDialsPage}) {
+            if (!*part || Cancelled()) continue;
+            SetPageNumber(pageNumber_ + 1);
+            NewSheet();
+            pagePending_ = false;
+            (*part)(*this);
+            if (part == &parts.doubleWheelPage && !Cancelled()) PrintHeaderFooter();
+        }
+        if (parts.symbolExplanation && !Cancelled()) {
+            NextPage();
+            parts.symbolExplanation(*this);
+            if (!Cancelled()) PrintHeaderFooter();
+        }
+        if (parts.report && !Cancelled())
+            ok = parts.report(*this);
+        else if (!pagePending_ && !Cancelled())
+            PrintHeaderFooter();
+    } catch (...) {
+        End();
+        throw;
+    }
+    ShowStatus(QStringLiteral("Please wait..."));
+    const bool ended = End();
+    return ok && ended && !cancelled_;
+}
+
 bool TZynPrinter::PrintTestPage(QPagedPaintDevice& device) {
     layout.fromPage = layout.toPage = 1;
     if (!Begin(device)) return false;
@@ -264,6 +302,35 @@ bool TZynPrinter::PrintTestPage(QPagedPaintDevice& device) {
     PrintHeaderFooter();
     ShowStatus(QStringLiteral("Ready"));
     return End();
+}
+
+namespace {
+void ApplyFont(QFont& font, const FontSetting& setting) {
+    if (!setting.set) return;
+    if (!setting.name.empty()) font.setFamily(QString::fromStdString(setting.name));
+    if (setting.size > 0) font.setPointSize(setting.size);
+    font.setBold((setting.style & FontSetting::Bold) != 0);
+    font.setItalic((setting.style & FontSetting::Italic) != 0);
+    font.setUnderline((setting.style & FontSetting::Underline) != 0);
+    font.setStrikeOut((setting.style & FontSetting::StrikeOut) != 0);
+}
+} // namespace
+
+void ApplyPrintLayout(TZynPrinter& engine, const PrintLayout& settings) {
+    TPrintLayoutValues& l = engine.layout;
+    l.columns = settings.columns;
+    l.headerMargin = settings.headerMargin;
+    l.topMargin = settings.topMargin;
+    l.leftMargin = settings.leftMargin;
+    l.rgtMargin = settings.rgtMargin;
+    l.bottomMargin = settings.bottomMargin;
+    l.footerMargin = settings.footerMargin;
+    l.lineSpace = settings.lineSpace;
+    l.columnSpace = settings.columnSpace;
+    ApplyFont(engine.titleFont, settings.titleFont);
+    ApplyFont(engine.subTitleFont, settings.subTitleFont);
+    ApplyFont(engine.bodyFont, settings.bodyFont);
+    ApplyFont(engine.headerFont, settings.headerFont);
 }
 
 } // namespace zyn::print

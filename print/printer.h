@@ -16,6 +16,10 @@
 class QPagedPaintDevice;
 class QPainter;
 
+namespace zyn {
+struct PrintLayout;
+}
+
 namespace zyn::print {
 
 // The print-layout settings the engine copies in before every job.
@@ -55,6 +59,16 @@ TPageGeometry ComputeGeometry(const TPrintLayoutValues& layout, int widthPx, int
 // Asked at every cancellation check; answers whether the job is to stop.
 // The progress window lets its Cancel button be pressed from here.
 using TCancelCheck = std::function<bool()>;
+
+// The parts of one print job, each drawn by its own code (chart pages, the
+// symbol explanation, the report); a part left empty is not printed.
+struct TPrintJobParts {
+    std::function<void(class TZynPrinter&)> twinWheelPage, doubleWheelPage, degreeDialsPage,
+        symbolExplanation;
+    // The report draws its own headers and footers and continues the page
+    // numbering; it answers false when it was cancelled.
+    std::function<bool(class TZynPrinter&)> report;
+};
 
 class TZynPrinter {
 public:
@@ -120,6 +134,13 @@ public:
     bool Cancelled();
     void SetCancelCheck(TCancelCheck check) { cancelCheck_ = std::move(check); }
 
+    // Runs one job on the device in its fixed order: twin wheel, double wheel
+    // (page 2 also without the twin wheel), degree dials, symbol explanation
+    // (from a new page), the report. Cancellation is checked before each
+    // part; the document is ended whatever happens. False when cancelled or
+    // when the device failed.
+    bool RunPrintJob(QPagedPaintDevice& device, const TPrintJobParts& parts);
+
     // Prints the layout test page (frame, margin ticks, column outlines).
     bool PrintTestPage(QPagedPaintDevice& device);
 
@@ -137,5 +158,10 @@ private:
     bool sheetUsed_ = false; // something drawn on the last sheet
     bool laidOut_ = false;
 };
+
+// Copies the print-layout settings into the engine before a job: margins,
+// columns, spacing, and each font that is set (name, size, bold, italic,
+// underline, strike-out).
+void ApplyPrintLayout(TZynPrinter& engine, const PrintLayout& settings);
 
 } // namespace zyn::print

@@ -152,3 +152,103 @@ TEST(LineBreak, Rules) {
 
 } // namespace
 } // namespace zyn::print
+
+namespace zyn::print {
+namespace {
+
+// Each part writes its name and the page number it was given.
+TEST_F(EngineOnPdf, JobRunsItsPartsInTheirFixedOrder) {
+    struct Case {
+        bool twin, dual, dials, symbols, report;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {true, true, true, true, true, "twin1 dual2 dials3 symbols4 report4"},
+             {false, true, false, false, false, "dual2"},
+             {false, false, false, true, false, "symbols2"},
+             {false, false, true, false, true, "dials2 report2"},
+         }) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        TZynPrinter engine;
+        std::string log;
+        const auto part = [&](const char* name) {
+            return [&log, name](TZynPrinter& e) {
+                log +=
+                    (log.empty() ? "" : " ") + std::string(name) + std::to_string(e.PageNumber());
+                e.PrintText(e.Geometry().leftX, e.CurrentY(), QString::fromLatin1(name));
+            };
+        };
+        TPrintJobParts parts;
+        if (c.twin) parts.twinWheelPage = part("twin");
+        if (c.dual) parts.doubleWheelPage = part("dual");
+        if (c.dials) parts.degreeDialsPage = part("dials");
+        if (c.symbols) parts.symbolExplanation = part("symbols");
+        if (c.report)
+            parts.report = [&](TZynPrinter& e) {
+                log += " report" + std::to_string(e.PageNumber());
+                return true;
+            };
+        EXPECT_TRUE(engine.RunPrintJob(writer, parts));
+        EXPECT_EQ(log, c.want);
+    }
+}
+
+TEST_F(EngineOnPdf, CancelledJobStopsBeforeTheNextPartAndEndsTheDocument) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    TZynPrinter engine;
+    bool cancel = false;
+    engine.SetCancelCheck([&] { return cancel; });
+    std::string log;
+    TPrintJobParts parts;
+    parts.twinWheelPage = [&](TZynPrinter&) {
+        log += "twin";
+        cancel = true;
+    };
+    parts.doubleWheelPage = [&](TZynPrinter&) { log += " dual"; };
+    EXPECT_FALSE(engine.RunPrintJob(writer, parts));
+    EXPECT_EQ(log, "twin");
+    EXPECT_FALSE(engine.Active());
+}
+
+} // namespace
+} // namespace zyn::print
+
+#include "settings/zynsetup.h"
+
+namespace zyn::print {
+namespace {
+
+TEST(PrintLayoutSettings, CopiedIntoTheEngine) {
+    PrintLayout s;
+    s.columns = 3;
+    s.headerMargin = 7;
+    s.topMargin = 25;
+    s.leftMargin = 18;
+    s.rgtMargin = 12;
+    s.bottomMargin = 22;
+    s.footerMargin = 9;
+    s.lineSpace = 120;
+    s.columnSpace = 115;
+    s.bodyFont = {"DejaVu Sans Mono", 11, 0, FontSetting::Bold | FontSetting::Underline, true};
+    s.titleFont = {"Unused", 30, 0, 0, false}; // unset: the engine keeps its own
+    TZynPrinter engine;
+    const QFont title = engine.titleFont;
+    ApplyPrintLayout(engine, s);
+    const TPrintLayoutValues& l = engine.layout;
+    EXPECT_EQ((std::vector<int>{l.columns, l.headerMargin, l.topMargin, l.leftMargin, l.rgtMargin,
+                                l.bottomMargin, l.footerMargin, l.lineSpace, l.columnSpace}),
+              (std::vector<int>{3, 7, 25, 18, 12, 22, 9, 120, 115}));
+    EXPECT_EQ(engine.bodyFont.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(engine.bodyFont.pointSize(), 11);
+    EXPECT_TRUE(engine.bodyFont.bold());
+    EXPECT_TRUE(engine.bodyFont.underline());
+    EXPECT_FALSE(engine.bodyFont.italic());
+    EXPECT_EQ(engine.titleFont, title);
+}
+
+} // namespace
+} // namespace zyn::print
