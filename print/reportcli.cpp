@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,7 +73,7 @@ BirthData Read(const PersonOptions& c) {
 }
 
 struct ReportOptions {
-    std::string output, language = "UK";
+    std::string output, printer, language = "UK";
     bool summaryOnly = false, noContacts = false, noGraph = false;
 };
 
@@ -92,6 +94,8 @@ std::vector<std::string> TakeReportOptions(std::vector<std::string>& args, Repor
         const std::string& a = args[i];
         if (is(a, "--output"))
             r.output = value(i, "--output");
+        else if (is(a, "--printer"))
+            r.printer = value(i, "--printer");
         else if (is(a, "--language"))
             r.language = value(i, "--language");
         else if (a == "--summary-only")
@@ -127,7 +131,8 @@ const char* const kHelp =
     "Writes the relationship report of a pair as a PDF file:\n"
     "  zyn-cli report [birth options] --with [birth options] --output FILE.pdf [options]\n"
     "Options:\n"
-    "  --output FILE.pdf  the report (required); written completely or not at all\n"
+    "  --output FILE.pdf  the report; written completely or not at all\n"
+    "  --printer NAME     print on this system printer instead of writing a file\n"
     "  --language UK|DK   the language of the texts (default UK)\n"
     "  --summary-only     the summary of grades and the graph, without cover and chapters\n"
     "  --no-contacts      leave out the contacts between the two charts\n"
@@ -143,11 +148,13 @@ int Run(std::vector<std::string> args) {
     }
     ReportOptions r;
     args = TakeReportOptions(args, r);
-    if (r.output.empty()) throw BadInput{"--output: give the report file (.pdf)"};
+    if (r.output.empty() == r.printer.empty())
+        throw BadInput{"--output: give the report file (.pdf), or --printer NAME"};
     std::string ext = std::filesystem::path(r.output).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext != ".pdf") throw BadInput{"--output: " + r.output + " is not a .pdf file"};
+    if (!r.output.empty() && ext != ".pdf")
+        throw BadInput{"--output: " + r.output + " is not a .pdf file"};
     std::string code = r.language;
     std::transform(code.begin(), code.end(), code.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -208,14 +215,27 @@ int Run(std::vector<std::string> args) {
     options.relationshipAnalysis = !r.noContacts;
     options.compatibilityGraph = !r.noGraph;
     const print::TReportSources sources{&c1, &c2, &interpreter, levels};
-    const print::TJobResult result =
-        print::WriteReportPdf(QString::fromStdString(r.output), engine, sources, options);
+    print::TJobResult result;
+    if (!r.printer.empty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(r.printer));
+        if (info.isNull()) {
+            std::string names;
+            for (const QString& n : QPrinterInfo::availablePrinterNames())
+                names += (names.empty() ? "" : ", ") + n.toStdString();
+            throw BadInput{"--printer: no printer named \"" + r.printer +
+                           "\" (printers: " + (names.empty() ? std::string("none") : names) + ")"};
+        }
+        QPrinter printer(info, QPrinter::HighResolution);
+        result = print::PrintReportOn(printer, engine, sources, options);
+    } else {
+        result = print::WriteReportPdf(QString::fromStdString(r.output), engine, sources, options);
+    }
     if (!result.ok) {
         std::cerr << "zyn-cli report: " << result.error.toStdString() << "\n";
         return 1;
     }
-    std::cout << r.output << ": " << result.pages << (result.pages == 1 ? " page" : " pages")
-              << "\n";
+    std::cout << (r.printer.empty() ? r.output : r.printer) << ": " << result.pages
+              << (result.pages == 1 ? " page" : " pages") << "\n";
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

@@ -140,6 +140,7 @@ TEST_F(ReportFixture, CommandErrors) {
              {kOne + " --output " + dir + "/r.pdf", 2, "--with"},
              {pair + " --output " + dir + "/r.pdf --date 1879-13-40", 2, ""},
              {pair + " --output " + dir + "/missing/r.pdf", 1, "cannot write"},
+             {pair + " --printer NoSuchPrinter", 2, "no printer named \"NoSuchPrinter\""},
          }) {
         const ProcessRun r = Cli("report " + c.args);
         EXPECT_EQ(r.exit, c.exit) << c.args << "\n" << r.out;
