@@ -17,6 +17,7 @@
 #include "cli/chartio.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
+#include "cli/reportcmd.h"
 #include "cli/scorescmd.h"
 #include "cli/wheelcmd.h"
 #include "data/userfolder.h"
@@ -258,7 +259,8 @@ void Usage(std::ostream& out) {
            "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
-           "options]\n\n"
+           "options]\n"
+           "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -282,8 +284,9 @@ int main(int argc, char** argv) {
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
         if (command == "wheel") return RunWheelCommand(args);
+        if (command == "report") return RunReportCommand(args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, scores, batch, entries, text, wheel; see "
+                  << "\" (commands: chart, pair, scores, batch, entries, text, wheel, report; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     } catch (const BadInput& e) {

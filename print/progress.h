@@ -1,0 +1,51 @@
+// The progress window of a print job: the page being printed, the chapter,
+// and Cancel. The job runs on the interface thread and lets the window (and
+// the main window behind it) repaint at every cancellation check.
+#pragma once
+
+#include "print/printer.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace zyn::print {
+
+class TPrintProgress : public QDialog {
+public:
+    explicit TPrintProgress(QWidget* parent = nullptr);
+
+    // Shows the window, attaches it to the engine (status line, Cancel) for
+    // the job and detaches it afterwards.
+    template <class Job>
+    auto Run(TZynPrinter& engine, Job&& job) {
+        Attach(engine);
+        struct Detach {
+            TPrintProgress& w;
+            TZynPrinter& e;
+            ~Detach() { w.Detach(e); }
+        } detach{*this, engine};
+        return job();
+    }
+
+    bool CancelRequested() const { return cancel_; }
+    QString StatusText() const;
+    QPushButton* CancelButton() const { return cancelButton_; }
+
+protected:
+    void reject() override; // Escape and the close button cancel the job
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Attach(TZynPrinter& engine);
+    void Detach(TZynPrinter& engine);
+    QLabel* status_;
+    QPushButton* cancelButton_;
+    bool cancel_ = false;
+    bool running_ = false;
+};
+
+} // namespace zyn::print
