@@ -17,9 +17,8 @@
 #include "cli/chartio.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
-#include "cli/reportcmd.h"
 #include "cli/scorescmd.h"
-#include "cli/wheelcmd.h"
+#include "cli/sibling.h"
 #include "data/userfolder.h"
 
 namespace {
@@ -283,8 +282,8 @@ int main(int argc, char** argv) {
         if (command == "batch") return RunBatchCommand(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
-        if (command == "wheel") return RunWheelCommand(args);
-        if (command == "report") return RunReportCommand(args);
+        if (command == "wheel") return RunSiblingProgram("wheel", "zyn-wheel", args);
+        if (command == "report") return RunSiblingProgram("report", "zyn-report", args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
                   << "\" (commands: chart, pair, scores, batch, entries, text, wheel, report; see "
                      "zyn-cli --help)\n";
