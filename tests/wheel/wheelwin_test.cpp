@@ -256,6 +256,31 @@ TEST_F(WheelWindows, PlanetClickMakesItsPersonCurrentAndMarksItsContacts) {
     EXPECT_EQ(State().Planet(), TPlanet::plMoon);
 }
 
+TEST_F(WheelWindows, HighlightRequestsMarkEachPersonsWheel) {
+    TWheelWin& win = WheelWin();
+    win.resize(600, 400);
+    TWheelMarks anna, bo;
+    anna.points = {TPlanet::plVenus, TPlanet::plAsc};
+    bo.points = {TPlanet::plMars};
+    bo.house = 7;
+    State().RequestHighlight(anna, bo);
+    const TSelection& one = win.Wheel(1)->Selection(false);
+    const TSelection& two = win.Wheel(2)->Selection(false);
+    EXPECT_EQ(one.planets, std::vector<int>{4});
+    EXPECT_EQ(one.axis, 1);
+    EXPECT_EQ(two.planets, std::vector<int>{5});
+    EXPECT_EQ(two.house, 7);
+
+    // A new request replaces the old marks; in the double wheel person 2's
+    // marks go to the inner ring.
+    win.MenuItem("miBiWheel")->trigger();
+    State().RequestHighlight(TWheelMarks{{TPlanet::plSun}, std::nullopt, 0},
+                             TWheelMarks{{TPlanet::plMoon}, std::nullopt, 0});
+    EXPECT_EQ(win.Wheel(1)->Selection(false).planets, std::vector<int>{1});
+    EXPECT_EQ(win.Wheel(1)->Selection(true).planets, std::vector<int>{2});
+    EXPECT_EQ(win.Wheel(1)->Selection(false).axis, -1);
+}
+
 TEST_F(WheelWindows, BackgroundPictureAndColourAreShownAndKept) {
     TWheelWin& win = WheelWin();
     const fs::path picture = user_ / "sky.png";

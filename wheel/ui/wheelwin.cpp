@@ -164,6 +164,7 @@ TWheelWin::TWheelWin(TAppState& state, QWidget* parent)
         if (slot <= 2) ShowNames();
     });
     connect(&state_, &TAppState::partnersChanged, this, [this] { ShowNames(); });
+    connect(&state_, &TAppState::highlightRequested, this, &TWheelWin::ShowMarks);
     connect(&state_, &TAppState::languageChanged, this, [this] { ApplyTexts(); });
     connect(&state_, &TAppState::settingsChanged, this, [this] {
         for (TWheel* w : wheels_) w->SetShowAspects(!state_.Setup().hideAspects);
@@ -522,6 +523,32 @@ void TWheelWin::OnHit(TWheel& wheel, TWheelHitType type, int reference) {
         break;
     default:
         break;
+    }
+}
+
+// What another window points at (the interpretation window's entry), marked
+// on each person's wheel: points, sign and house, the previous marks cleared.
+void TWheelWin::ShowMarks(const TWheelMarks& person1, const TWheelMarks& person2) {
+    const bool dual = layout_ == kDouble;
+    std::array<bool, 2> fresh{true, true}; // the next mark on that wheel clears the old ones
+    const auto mark = [&](int person, int type, int reference) {
+        if (dual) {
+            wheels_[0]->HighlightIn(fresh[0], type, person == 2, reference);
+            fresh[0] = false;
+        } else {
+            Wheel(person)->Highlight(fresh[static_cast<std::size_t>(person - 1)], type, reference);
+            fresh[static_cast<std::size_t>(person - 1)] = false;
+        }
+    };
+    constexpr TPlanet kAxes[] = {TPlanet::plAsc, TPlanet::plIc, TPlanet::plDsc, TPlanet::plMc};
+    for (int person = 1; person <= 2; ++person) {
+        const TWheelMarks& m = person == 1 ? person1 : person2;
+        for (int slot = 1; slot <= 12; ++slot)
+            if (m.points.Contains(PlanetOfSlot(slot))) mark(person, 0, slot);
+        for (int axis = 1; axis <= 4; ++axis)
+            if (m.points.Contains(kAxes[axis - 1])) mark(person, 5, axis);
+        if (m.sign) mark(person, 1, Ordinal(*m.sign) + 1);
+        if (m.house > 0) mark(person, 2, m.house);
     }
 }
 

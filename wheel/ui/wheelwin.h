@@ -75,6 +75,7 @@ private:
     void ShowNames();
     void OnHit(TWheel& wheel, TWheelHitType type, int reference);
     void HighlightContacts(TWheel& wheel, int point, bool innerHit);
+    void ShowMarks(const TWheelMarks& person1, const TWheelMarks& person2);
     void ShowPicture(bool on);
     void ChoosePicture();
     void ChooseColour();
