@@ -92,10 +92,10 @@ public:
 
 private:
     struct Line {
-        std::string raw;                          // the line as read, without its line end
-        std::string eol;                          // "\r\n", "\n", or "" for a last line without one
-        std::string key;                          // empty for comments, blank and section lines
-        std::string value;                        // blanks around it removed
+        std::string raw;      // the line as read, without its line end
+        std::string_view eol; // "\r\n", "\n" or "" (a last line without one): always a literal
+        std::string key;      // empty for comments, blank and section lines
+        std::string value;    // blanks around it removed
         std::size_t valueBegin = 0, valueEnd = 0; // the value's place in raw
     };
     struct Section {
@@ -107,8 +107,8 @@ private:
     Line NewLine(std::string raw) const;
 
     bool byteOrderMark_ = false;
-    std::string eol_ = "\n";     // for added lines: the file's first line end
-    std::vector<Line> preamble_; // lines before the first section
+    std::string_view eol_ = "\n"; // for added lines: the file's first line end (a literal)
+    std::vector<Line> preamble_;  // lines before the first section
     std::vector<Section> sections_;
 };
 
