@@ -1,6 +1,7 @@
 #include "cli/interpcmd.h"
 
 #include "calc/resources.h"
+#include "cli/commandline.h"
 #include "cli/output.h"
 #include "data/database.h"
 #include "interp/compose.h"
@@ -44,12 +45,6 @@ std::optional<std::string> TakeOption(std::vector<std::string>& args, const std:
         }
     }
     return value;
-}
-
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-    const auto before = args.size();
-    std::erase(args, name);
-    return args.size() != before;
 }
 
 // The delivered texts, tokens and words of one language.
