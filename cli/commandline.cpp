@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "calc/errors.h"
+#include "calc/resources.h"
 #include "data/userfolder.h"
 
 namespace zyn::cli {
@@ -101,6 +103,32 @@ BirthData ReadBirth(const BirthCommandOptions& options, std::string_view warning
     BirthData birth = ToBirthData(options.birth, sources);
     PrintWarnings(birth, warningPrefix);
     return birth;
+}
+
+int RunReportingErrors(const std::string& who, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const BadInput& e) {
+        std::cerr << who << ": " << e.message << "\n";
+        return kBadInputExit;
+    } catch (const EHoroscopeException& e) {
+        std::cerr << who << ": " << e.what() << "\n";
+        return kBadInputExit;
+    } catch (const std::exception& e) {
+        std::cerr << who << ": " << OneLine(e.what()) << "\n";
+        return 1;
+    }
+}
+
+std::optional<std::string> DeliveredLanguage(std::string code) {
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+                             return c >= 'A' && c <= 'Z';
+                         });
+    if (!letters || !FindFileIgnoringCase(ResourcesDir(), "menu-" + code + ".TXT"))
+        return std::nullopt;
+    return code;
 }
 
 void TOwnOptions::Value(const std::string& name, std::function<void(const std::string&)> take) {

@@ -59,6 +59,15 @@ void PrintWarnings(const BirthData& birth, std::string_view prefix);
 // warnings (BadInput with a one-line message for bad options).
 BirthData ReadBirth(const BirthCommandOptions& options, std::string_view warningPrefix);
 
+// Runs a program's work; bad input and failures that escape it end the run
+// with one line "who: message" on stderr and the exit status 2 (bad input,
+// or birth data the chart cannot be cast from) or 1 (anything else).
+int RunReportingErrors(const std::string& who, const std::function<int()>& run);
+
+// The upper-case code of a delivered language written in any case ("dk"
+// gives "DK"), or nothing when no such language is delivered.
+std::optional<std::string> DeliveredLanguage(std::string text);
+
 // A program's own options, taken out of the arguments wherever they stand
 // ("--name VALUE", "--name=VALUE", or a lone flag) before the rest goes to
 // the birth options.

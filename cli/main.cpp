@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/errors.h"
 #include "cli/batch.h"
 #include "cli/birthargs.h"
 #include "cli/birthinput.h"
@@ -189,7 +188,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    try {
+    return RunReportingErrors("zyn-cli", [&] {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
         if (command == "scores") return RunScores(args);
@@ -202,14 +201,5 @@ int main(int argc, char** argv) {
                   << "\" (commands: chart, pair, scores, batch, entries, text, wheel, report; see "
                      "zyn-cli --help)\n";
         return kBadInput;
-    } catch (const BadInput& e) {
-        std::cerr << "zyn-cli: " << e.message << "\n";
-        return kBadInput;
-    } catch (const EHoroscopeException& e) {
-        std::cerr << "zyn-cli: " << e.what() << "\n";
-        return kBadInput;
-    } catch (const std::exception& e) {
-        std::cerr << "zyn-cli: " << OneLine(e.what()) << "\n";
-        return 1;
-    }
+    });
 }

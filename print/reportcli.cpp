@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "analysis/orblevels.h"
-#include "calc/errors.h"
 #include "calc/resources.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
@@ -92,14 +91,10 @@ int Run(std::vector<std::string> args) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!r.output.empty() && ext != ".pdf")
         throw BadInput{"--output: " + r.output + " is not a .pdf file"};
-    std::string code = r.language;
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
-                             return c >= 'A' && c <= 'Z';
-                         });
-    if (!letters || !FindFileIgnoringCase(ResourcesDir(), "menu-" + code + ".TXT"))
+    const std::optional<std::string> delivered = DeliveredLanguage(r.language);
+    if (!delivered)
         throw BadInput{"--language: no language \"" + r.language + "\" is delivered (UK, DK)"};
+    const std::string& code = *delivered;
 
     const PairArgs split = SplitAtWith(args);
     if (!split.with) throw BadInput{"give the second person's birth options after --with"};
@@ -181,16 +176,6 @@ int Run(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const BadInput& e) {
-        std::cerr << "zyn-cli report: " << e.message << "\n";
-        return kBadInput;
-    } catch (const EHoroscopeException& e) {
-        std::cerr << "zyn-cli report: " << e.what() << "\n";
-        return kBadInput;
-    } catch (const std::exception& e) {
-        std::cerr << "zyn-cli report: " << e.what() << "\n";
-        return 1;
-    }
+    return RunReportingErrors(kWho,
+                              [&] { return Run(std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/errors.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
 #include "cli/commandline.h"
@@ -138,16 +137,6 @@ int Run(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const BadInput& e) {
-        std::cerr << "zyn-cli wheel: " << e.message << "\n";
-        return kBadInput;
-    } catch (const EHoroscopeException& e) {
-        std::cerr << "zyn-cli wheel: " << e.what() << "\n";
-        return kBadInput;
-    } catch (const std::exception& e) {
-        std::cerr << "zyn-cli wheel: " << e.what() << "\n";
-        return 1;
-    }
+    return RunReportingErrors(kWho,
+                              [&] { return Run(std::vector<std::string>(argv + 1, argv + argc)); });
 }
