@@ -1,6 +1,7 @@
 #include "cli/interpcmd.h"
 
 #include "calc/resources.h"
+#include "cli/commandline.h"
 #include "cli/output.h"
 #include "data/database.h"
 #include "interp/compose.h"
@@ -46,12 +47,6 @@ std::optional<std::string> TakeOption(std::vector<std::string>& args, const std:
     return value;
 }
 
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-    const auto before = args.size();
-    std::erase(args, name);
-    return args.size() != before;
-}
-
 // The delivered texts, tokens and words of one language.
 struct LanguageData {
     std::unique_ptr<TZynDatabase> db;
@@ -62,14 +57,15 @@ struct LanguageData {
 };
 
 std::unique_ptr<LanguageData> LoadLanguage(std::vector<std::string>& args) {
-    std::string code = TakeOption(args, "--language").value_or("UK");
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
-                             return c >= 'A' && c <= 'Z';
-                         });
-    if (!letters || !FindFileIgnoringCase(ResourcesDir(), "menu-" + code + ".TXT"))
-        throw OptionError{"--language: no language \"" + code + "\" is delivered (UK, DK)"};
+    const std::string asked = TakeOption(args, "--language").value_or("UK");
+    const std::optional<std::string> delivered = DeliveredLanguage(asked);
+    if (!delivered) {
+        std::string upper = asked;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        throw OptionError{"--language: no language \"" + upper + "\" is delivered (UK, DK)"};
+    }
+    const std::string& code = *delivered;
     auto data = std::make_unique<LanguageData>();
     data->db = TZynDatabase::Open(ResourcePath(kSeedFileName));
     data->texts = TTextStore::Load(*data->db, code);

@@ -17,13 +17,12 @@
 #include <vector>
 
 #include "analysis/orblevels.h"
-#include "calc/errors.h"
 #include "calc/resources.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
+#include "cli/commandline.h"
 #include "data/database.h"
 #include "data/datacollection.h"
-#include "data/userfolder.h"
 #include "interp/compose.h"
 #include "print/reportjob.h"
 #include "settings/language.h"
@@ -34,42 +33,18 @@ namespace {
 using namespace zyn;
 using namespace zyn::cli;
 
-constexpr int kBadInput = 2;
+constexpr int kBadInput = kBadInputExit;
+const std::string kWho = "zyn-cli report";
 
+// Each person's birth options may hold "--sex M|F".
 struct PersonOptions {
-    BirthOptions birth;
-    std::filesystem::path userFolder;
+    BirthCommandOptions options;
     std::string sex;
 };
 
-void AddBirthOptions(CLI::App& app, PersonOptions& c) {
-    BirthOptions& o = c.birth;
-    app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)");
-    app.add_option("--person", o.person, "\"First Last\" of a person stored with the program");
-    app.add_option("--user-folder", c.userFolder,
-                   "the program's per-user folder (default: " + UserDataFolder().string() + ")");
-    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)");
-    app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
-    app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
-    app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)");
-    app.add_option("--lat", o.lat, "latitude of the birth place");
-    app.add_option("--lon", o.lon, "longitude of the birth place");
-    app.add_option("--zone", o.zone, "standard-time offset in force at birth, -12 to +12 hours");
-    app.add_option("--summer", o.summer, "summer time in force at birth, written like --zone");
-    app.add_option("--gregorian-start", o.gregorianStart,
-                   "first Gregorian date YYYY-MM-DD at the place");
-    app.add_option("--house", o.house, "house system")
-        ->check(CLI::IsMember({"placidus", "koch", "equal"}));
-    app.add_option("--orb-set", o.orbSet, "orb set (built in: Synastry)");
-    app.add_option("--sex", c.sex, "M or F")->check(CLI::IsMember({"M", "F"}));
-}
-
-BirthData Read(const PersonOptions& c) {
-    BirthSources sources(c.userFolder.empty() ? UserDataFolder() : c.userFolder);
-    BirthData birth = ToBirthData(c.birth, sources);
-    for (const std::string& w : birth.warnings)
-        std::cerr << "zyn-cli report: warning: " << w << "\n";
-    return birth;
+void AddPersonOptions(CLI::App& app, PersonOptions& p) {
+    AddBirthOptions(app, p.options);
+    app.add_option("--sex", p.sex, "M or F")->check(CLI::IsMember({"M", "F"}));
 }
 
 struct ReportOptions {
@@ -78,53 +53,15 @@ struct ReportOptions {
 };
 
 // Takes the report's own options out of args (they may stand anywhere).
-std::vector<std::string> TakeReportOptions(std::vector<std::string>& args, ReportOptions& r) {
-    std::vector<std::string> rest;
-    const auto value = [&](std::size_t& i, const std::string& option) {
-        const std::string& a = args[i];
-        if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0)
-            return a.substr(option.size() + 1);
-        if (i + 1 >= args.size()) throw BadInput{option + ": give a value"};
-        return args[++i];
-    };
-    const auto is = [](const std::string& a, const std::string& option) {
-        return a == option || a.rfind(option + "=", 0) == 0;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (is(a, "--output"))
-            r.output = value(i, "--output");
-        else if (is(a, "--printer"))
-            r.printer = value(i, "--printer");
-        else if (is(a, "--language"))
-            r.language = value(i, "--language");
-        else if (a == "--summary-only")
-            r.summaryOnly = true;
-        else if (a == "--no-contacts")
-            r.noContacts = true;
-        else if (a == "--no-graph")
-            r.noGraph = true;
-        else
-            rest.push_back(a);
-    }
-    return rest;
-}
-
-std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
-    std::vector<const char*> argv{app.get_name().c_str()};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::string text = e.what();
-        for (char& c : text)
-            if (c == '\n' || c == '\r') c = ' ';
-        std::cerr << "zyn-cli report: " << text << "\n";
-        return kBadInput;
-    }
-    return std::nullopt;
+std::vector<std::string> TakeReportOptions(const std::vector<std::string>& args, ReportOptions& r) {
+    TOwnOptions own;
+    own.Value("--output", r.output);
+    own.Value("--printer", r.printer);
+    own.Value("--language", r.language);
+    own.Flag("--summary-only", r.summaryOnly);
+    own.Flag("--no-contacts", r.noContacts);
+    own.Flag("--no-graph", r.noGraph);
+    return own.Take(args);
 }
 
 const char* const kHelp =
@@ -141,8 +78,7 @@ const char* const kHelp =
     "'zyn-cli chart' (see zyn-cli chart --help). Prints the page count when done.\n";
 
 int Run(std::vector<std::string> args) {
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        std::find(args.begin(), args.end(), "-h") != args.end()) {
+    if (AsksForHelp(args)) {
         std::cout << kHelp;
         return 0;
     }
@@ -155,25 +91,22 @@ int Run(std::vector<std::string> args) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!r.output.empty() && ext != ".pdf")
         throw BadInput{"--output: " + r.output + " is not a .pdf file"};
-    std::string code = r.language;
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
-                             return c >= 'A' && c <= 'Z';
-                         });
-    if (!letters || !FindFileIgnoringCase(ResourcesDir(), "menu-" + code + ".TXT"))
+    const std::optional<std::string> delivered = DeliveredLanguage(r.language);
+    if (!delivered)
         throw BadInput{"--language: no language \"" + r.language + "\" is delivered (UK, DK)"};
+    const std::string& code = *delivered;
 
-    const auto with = std::find(args.begin(), args.end(), std::string("--with"));
-    if (with == args.end()) throw BadInput{"give the second person's birth options after --with"};
+    const PairArgs split = SplitAtWith(args);
+    if (!split.with) throw BadInput{"give the second person's birth options after --with"};
     CLI::App app1("Birth options", "zyn-cli report");
     CLI::App app2("Birth options of person 2", "zyn-cli report ... --with");
     PersonOptions o1, o2;
-    AddBirthOptions(app1, o1);
-    AddBirthOptions(app2, o2);
-    if (auto exit = Parse(app1, std::vector<std::string>(args.begin(), with))) return *exit;
-    if (auto exit = Parse(app2, std::vector<std::string>(with + 1, args.end()))) return *exit;
-    const BirthData b1 = Read(o1), b2 = Read(o2);
+    AddPersonOptions(app1, o1);
+    AddPersonOptions(app2, o2);
+    if (auto exit = Parse(app1, split.first, kWho)) return *exit;
+    if (auto exit = Parse(app2, split.second, kWho)) return *exit;
+    const BirthData b1 = ReadBirth(o1.options, kWho + ": ");
+    const BirthData b2 = ReadBirth(o2.options, kWho + ": ");
     THoroscope c1, c2;
     CastPair(c1, b1, c2, b2);
     if (!o1.sex.empty()) c1.SetSex(o1.sex);
@@ -243,16 +176,6 @@ int Run(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const BadInput& e) {
-        std::cerr << "zyn-cli report: " << e.message << "\n";
-        return kBadInput;
-    } catch (const EHoroscopeException& e) {
-        std::cerr << "zyn-cli report: " << e.what() << "\n";
-        return kBadInput;
-    } catch (const std::exception& e) {
-        std::cerr << "zyn-cli report: " << e.what() << "\n";
-        return 1;
-    }
+    return RunReportingErrors(kWho,
+                              [&] { return Run(std::vector<std::string>(argv + 1, argv + argc)); });
 }
