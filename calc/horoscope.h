@@ -147,9 +147,9 @@ public:
     const std::string& LastName() const { return lastName_; }
     void SetLastName(std::string_view value) { lastName_ = String48(value); }
     const std::string& Sex() const { return sex_; }
-    void SetSex(std::string_view value) { sex_ = value; }
+    void SetSex(std::string_view value) { sex_ = std::string(value); }
     const std::string& PlaceName() const { return placeName_; }
-    void SetPlaceName(std::string_view value) { placeName_ = value; }
+    void SetPlaceName(std::string_view value) { placeName_ = std::string(value); }
     const std::string& StateName() const { return stateName_; }
     void SetStateName(std::string_view value) { stateName_ = String48(value); }
 

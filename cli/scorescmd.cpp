@@ -8,6 +8,8 @@
 #include "data/database.h"
 #include "data/datacollection.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -146,16 +148,17 @@ std::string ScoresText(const THoroscope& chart1, const THoroscope& chart2,
             out += kind == TBalanceKind::Element ? "  elements:  " : "  modalities:";
             for (int g = 1; g <= GroupCount(kind); ++g) {
                 const auto i = static_cast<size_t>(g - 1);
-                out += " " + std::string(BalanceGroup(kind, g).name) + " " + Fixed(s.raw[p][i], 0) +
-                       " = " + Fixed(s.percent[p][i], 1) + "%";
+                out += fmt::format(" {} {} = {}%", BalanceGroup(kind, g).name,
+                                   Fixed(s.raw[p][i], 0), Fixed(s.percent[p][i], 1));
             }
             out += "\n";
         }
         for (size_t d = 0; d < kDialSpans.size(); ++d) {
-            out += "  dial " + std::to_string(kDialSpans[d]) + ":";
+            out += fmt::format("  dial {}:", kDialSpans[d]);
             for (int i = 0; i < kDialPointCount; ++i)
-                out += " " + std::string(PointCode(DialPoint(i))) + " " +
-                       Fixed(f.dials[d].persons[p].position[static_cast<size_t>(i)], 2);
+                out +=
+                    fmt::format(" {} {}", PointCode(DialPoint(i)),
+                                Fixed(f.dials[d].persons[p].position[static_cast<size_t>(i)], 2));
             out += "\n";
         }
     }

@@ -72,7 +72,10 @@ std::string Escaped(std::string text) {
 
 std::string Bold(const std::string& heading, const std::string& title = {}) {
     std::string s = " ` BoldStart " + Escaped(heading);
-    if (!title.empty()) s += " | " + Escaped(title);
+    if (!title.empty()) {
+        s += " | ";
+        s += Escaped(title);
+    }
     return s + " BoldEnd ";
 }
 
@@ -81,7 +84,11 @@ std::string Paragraphs(const TPane& pane) {
     for (const TParagraph& p : pane.paragraphs) {
         if (p.text.find_first_not_of(" \r\n") == std::string::npos) continue; // a bare heading
         if (!p.heading.empty()) s += Bold(p.heading);
-        s += " " + Escaped(p.text) + " ` ";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // on a literal followed by a temporary string.
+        s += ' ';
+        s += Escaped(p.text);
+        s += " ` ";
     }
     return s;
 }

@@ -17,13 +17,13 @@ namespace {
 
 using Kind = MessageRequest::Kind;
 
-struct ButtonSpec {
+struct ButtonDef {
     int token; // 0: the built-in text always
     const char* text;
     MsgResult result;
 };
 
-std::vector<ButtonSpec> ButtonsOf(Kind kind) {
+std::vector<ButtonDef> ButtonsOf(Kind kind) {
     switch (kind) {
     case Kind::Confirmation:
         return {{tok::kYes, "&Yes", MsgResult::Yes}, {tok::kNo, "&No", MsgResult::No}};
@@ -69,11 +69,11 @@ TMessageWindow::TMessageWindow(Kind kind, const QString& text, const QString& ca
     body->addWidget(text_, 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (const ButtonSpec& spec : ButtonsOf(kind)) {
-        auto* b = new QPushButton(QString::fromLatin1(spec.text), this);
-        b->setProperty(kTokenProperty, spec.token);
+    for (const ButtonDef& def : ButtonsOf(kind)) {
+        auto* b = new QPushButton(QString::fromLatin1(def.text), this);
+        b->setProperty(kTokenProperty, def.token);
         row->addWidget(b);
-        const MsgResult r = spec.result;
+        const MsgResult r = def.result;
         connect(b, &QPushButton::clicked, this, [this, r] {
             result_ = r;
             done(r == MsgResult::Cancel ? QDialog::Rejected : QDialog::Accepted);
