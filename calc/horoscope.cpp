@@ -284,6 +284,14 @@ void THoroscope::Assign(const THoroscope& source) {
     SetActive(wasActive);
 }
 
+void CopyPerson(const THoroscope& from, THoroscope& to) {
+    if (&from == &to) return;
+    to.SetActive(false);
+    to.SetGregorianStart(from.GregorianStart());
+    to.Assign(from); // stays inactive: one recalculation below at most
+    if (from.Active()) to.SetActive(true);
+}
+
 // ---- Orbs ---------------------------------------------------------------------
 
 void THoroscope::SetOrb(int slot, PointNumber point, int degrees) {

@@ -307,4 +307,8 @@ private:
     std::vector<std::shared_ptr<detail::ChartObserver>> observers_;
 };
 
+// A person's whole birth data from one chart into another: what Assign copies
+// plus the Gregorian start; the target ends active when the source is.
+void CopyPerson(const THoroscope& from, THoroscope& to);
+
 } // namespace zyn

@@ -52,27 +52,6 @@ QString Padded(std::int64_t v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
 
-// Copies the birth data of one chart into another, the way the dialog hands
-// charts back and forth; the target ends in the source's active state.
-void CopyChart(const THoroscope& from, THoroscope& to) {
-    to.SetActive(false);
-    to.SetFirstName(from.FirstName());
-    to.SetLastName(from.LastName());
-    to.SetSex(from.Sex());
-    to.SetPlaceName(from.PlaceName());
-    to.SetStateName(from.StateName());
-    to.SetLongitude(from.Longitude());
-    to.SetLatitude(from.Latitude());
-    to.SetBirthTime(from.BirthTime());
-    to.SetBirthDate(from.BirthDate());
-    to.SetSummerTime(from.SummerTime());
-    to.SetZoneTime(from.ZoneTime());
-    to.SetGregorianStart(from.GregorianStart());
-    to.SetTimeUnknown(from.TimeUnknown());
-    to.SetHouseSystem(from.HouseSystem());
-    if (from.Active()) to.SetActive(true);
-}
-
 bool HoldsData(const THoroscope& chart) {
     return chart.Active() || !chart.FirstName().empty() || !chart.LastName().empty();
 }
@@ -98,7 +77,7 @@ TNameDlg::TNameDlg(TAppState& state, QWidget* parent)
     for (int slot = 1; slot <= 6; ++slot) {
         work_[static_cast<std::size_t>(slot - 1)] = std::make_unique<THoroscope>();
         try {
-            CopyChart(state_.Chart(slot), WorkChart(slot));
+            CopyPerson(state_.Chart(slot), WorkChart(slot));
         } catch (const std::exception&) {
             // A chart the program could not compute stays empty here.
         }
@@ -573,7 +552,7 @@ void TNameDlg::showEvent(QShowEvent* e) {
 void TNameDlg::Prepare(bool lookupOnOpen) {
     lookupOnOpen_ = lookupOnOpen;
     state_.SetCurrentPartner(1);
-    for (int slot = 1; slot <= 6; ++slot) CopyChart(state_.Chart(slot), WorkChart(slot));
+    for (int slot = 1; slot <= 6; ++slot) CopyPerson(state_.Chart(slot), WorkChart(slot));
     THoroscope& first = WorkChart(1);
     if (first.Active()) LoadPersonByName(Q(first.FirstName()), Q(first.LastName()));
     ShowChartOnWheel(1);
@@ -1360,7 +1339,7 @@ void TNameDlg::OkClick() {
         THoroscope& main = state_.Chart(slot);
         if (state_.SlotInUse(slot)) {
             const THoroscope& work = WorkChart(slot);
-            CopyChart(work, main);
+            CopyPerson(work, main);
             main.SetActive(false);
             main.SetPartner(nullptr);
             if (work.Active()) main.SetActive(true);

@@ -300,6 +300,20 @@ TEST(ChartProperties, LatitudeInsideThePolarCircleForcesEqualHousesAtOnce) {
     EXPECT_EQ(far.HouseSystem(), kEqualHouses);
 }
 
+TEST(ChartProperties, CopyPersonTakesTheGregorianStartAndTheSourcesInactiveState) {
+    THoroscope from, to;
+    from.SetFirstName("Tycho");
+    from.SetBirthDate(1546.1214L);
+    from.SetGregorianStart(1700.0301L);
+    from.SetTimeUnknown(true);
+    CopyPerson(from, to);
+    EXPECT_EQ(to.FirstName(), "Tycho");
+    EXPECT_EQ(to.BirthDate(), 1546.1214L);
+    EXPECT_EQ(to.GregorianStart(), 1700.0301L) << "Assign alone keeps the target's";
+    EXPECT_TRUE(to.TimeUnknown());
+    EXPECT_FALSE(to.Active());
+}
+
 // ---- Lazy recalculation ------------------------------------------------------------------
 
 TEST_F(FixedSkyChart, InactiveChartValidatesButComputesNothingUntilActivated) {

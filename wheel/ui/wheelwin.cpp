@@ -44,26 +44,6 @@ TPlanet AxisPoint(int axis) {
 }
 int AxisCusp(int axis) { return 1 + 3 * (std::clamp(axis, 1, 4) - 1); }
 
-// Copies what makes a person's chart, in the order the setters accept it.
-void CopyBirthData(const THoroscope& from, THoroscope& to, bool activate) {
-    to.SetActive(false);
-    to.SetFirstName(from.FirstName());
-    to.SetLastName(from.LastName());
-    to.SetSex(from.Sex());
-    to.SetPlaceName(from.PlaceName());
-    to.SetStateName(from.StateName());
-    to.SetLongitude(from.Longitude());
-    to.SetLatitude(from.Latitude());
-    to.SetBirthTime(from.BirthTime());
-    to.SetGregorianStart(from.GregorianStart());
-    to.SetBirthDate(from.BirthDate());
-    to.SetSummerTime(from.SummerTime());
-    to.SetZoneTime(from.ZoneTime());
-    to.SetTimeUnknown(from.TimeUnknown());
-    to.SetHouseSystem(from.HouseSystem());
-    if (activate) to.SetActive(from.Active());
-}
-
 } // namespace
 
 TTwinArrangement ArrangeTwin(int w, int h, int topOffset) {
@@ -390,12 +370,9 @@ void TWheelWin::SwitchNames() {
     THoroscope& c1 = state_.Chart(1);
     THoroscope& c2 = state_.Chart(2);
     THoroscope temp;
-    CopyBirthData(c1, temp, false);
-    // The copy of chart 1 remembers whether it was active.
-    const bool firstActive = c1.Active();
-    CopyBirthData(c2, c1, true);
-    CopyBirthData(temp, c2, false);
-    c2.SetActive(firstActive);
+    CopyPerson(c1, temp);
+    CopyPerson(c2, c1);
+    CopyPerson(temp, c2);
     if (ProgramData* db = state_.Data())
         db->StoreCurrentNames({{c1.FirstName(), c1.LastName()}, {c2.FirstName(), c2.LastName()}});
     ShowNames();
