@@ -185,6 +185,17 @@ int RunEntries(std::vector<std::string> args, const PairCaster& castPair) {
 
 int RunText(std::vector<std::string> args, const PairCaster& castPair) {
     try {
+        static constexpr char kHelp[] =
+            "Shows the interpretation text of CODE for person 1 or 2:\n"
+            "  zyn-cli text CODE --for 1|2 [birth options of person 1] "
+            "--with [birth options of person 2] [--language UK|DK] [--json]\n"
+            "Each person's options may add --sex M|F (stored persons bring theirs).";
+        THoroscope c1, c2;
+        // "zyn-cli text --help" shows the help without asking for CODE and --for.
+        if (std::find_if(args.begin(), args.end(), [](const std::string& a) {
+                return a == "--help" || a == "-h";
+            }) != args.end())
+            return CastWithSexes(castPair, args, c1, c2, "text", kHelp).value_or(0);
         const bool json = TakeFlag(args, "--json");
         const auto owner = TakeOption(args, "--for");
         if (!owner || (*owner != "1" && *owner != "2"))
@@ -194,15 +205,7 @@ int RunText(std::vector<std::string> args, const PairCaster& castPair) {
         const std::string code = args[0];
         args.erase(args.begin());
         const auto data = LoadLanguage(args);
-        THoroscope c1, c2;
-        if (auto exit =
-                CastWithSexes(castPair, args, c1, c2, "text",
-                              "Shows the interpretation text of CODE for person 1 or 2:\n"
-                              "  zyn-cli text CODE --for 1|2 [birth options of person 1] "
-                              "--with [birth options of person 2] [--language UK|DK] [--json]\n"
-                              "Each person's options may add --sex M|F (stored persons "
-                              "bring theirs)."))
-            return *exit;
+        if (auto exit = CastWithSexes(castPair, args, c1, c2, "text", kHelp)) return *exit;
         const THoroscopeFacts f1(c1), f2(c2);
         const TChartPair pair{&f1, &f2};
         const TInterpreter interp(data->texts, data->words, &data->keys);
