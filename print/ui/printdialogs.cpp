@@ -509,7 +509,9 @@ void TPWhlDlg::StoreTab(int i) {
     const TLayoutTab& t = Tab(i);
     for (const auto& item : t.items)
         for (PK k : item.keys) {
-            Placement p = placements[static_cast<std::size_t>(k)];
+            // Stored values always lie on the page, also when an edit is
+            // still being typed in.
+            Placement p = ClampToPage(placements[static_cast<std::size_t>(k)], PageMm());
             p.printed = item.check->isChecked();
             placements[static_cast<std::size_t>(k)] = p;
             setup.placement(k) = p;
