@@ -562,6 +562,9 @@ void TChartPages::DrawSymbolTable(TZynPrinter& e, const Placement& p) {
 // ---- Pages ---------------------------------------------------------------------------
 
 void TChartPages::BeginPage(TZynPrinter& e) {
+    if (one_ != nullptr && two_ != nullptr)
+        e.pageTitle = Token(981) + ' ' + Q(one_->FirstName()) + ' ' + Token(1011) + ' ' +
+                      Q(two_->FirstName());
     e.SetPagePending(false);
     e.Touch();
     QPainter& p = e.Painter();

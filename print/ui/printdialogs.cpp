@@ -67,6 +67,9 @@ const QColor kSwatchColours[] = {QColor(220, 60, 60),  QColor(60, 140, 220), QCo
                                  QColor(220, 160, 40), QColor(150, 80, 200), QColor(40, 170, 170),
                                  QColor(120, 120, 120)};
 
+// The tab last shown in print mode, for the next print-mode opening.
+int lastPrintTab = 0;
+
 } // namespace
 
 TPrinterChooser SetPrinterChooser(TPrinterChooser chooser) {
@@ -83,16 +86,23 @@ void PrepareEngine(TZynPrinter& engine, TAppState& state) {
 }
 
 bool RunJobOnPrinter(QWidget* parent, TAppState& state, TZynPrinter& engine,
-                     const TPrintJobParts& parts, const QString& documentName) {
-    QPrinter printer(QPrinter::HighResolution);
+                     const TPrintJobParts& parts, const QString& documentName, QPrinter* chosen) {
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter& printer = chosen != nullptr ? *chosen : own;
     printer.setDocName(documentName);
     printer.setFullPage(true);
     if (!Chooser()(printer, parent)) return false;
     TPrintProgress progress(parent);
-    progress.setWindowTitle(Q(state.Language().Token(102)));
+    progress.setWindowTitle(TokenOrEmpty(state, 102));
+    progress.SetCancelledText(TokenOrEmpty(state, 371));
+    if (const QString cancel = TokenOrEmpty(state, 507); !cancel.isEmpty())
+        progress.CancelButton()->setText(cancel);
+    const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                       : printer.printerName();
+    progress.SetPrinterLine(TokenOrEmpty(state, 710) +
+                            (name.isEmpty() ? QStringLiteral("<missing printer>") : name));
     PrepareEngine(engine, state);
-    const bool ok = progress.Run(engine, [&] { return engine.RunPrintJob(printer, parts); });
-    return ok;
+    return progress.Run(engine, [&] { return engine.RunPrintJob(printer, parts); });
 }
 
 // ---- Page layout ------------------------------------------------------------------------
@@ -236,7 +246,14 @@ public:
         : QWidget(parent)
         , dialog_(dialog)
         , tab_(tab) {
-        setFixedSize(210, 297);
+        FitToPage();
+    }
+    // Upright or across, as the printer's page: the dialog's layout widens or
+    // narrows around it.
+    void FitToPage() {
+        const QSizeF mm = dialog_.PageMm();
+        setFixedSize(mm.width() > mm.height() ? QSize(297, 210) : QSize(210, 297));
+        update();
     }
     TMiniature Scale() const {
         const PrintLayout& l = dialog_.state_.Setup().printLayout;
@@ -349,7 +366,7 @@ TPWhlDlg::TPWhlDlg(TAppState& state, QWidget* parent)
     connect(options, &QPushButton::clicked, this, [this] {
         QPageSetupDialog dialog(&printer_, this);
         dialog.exec();
-        for (auto& t : tabs) t.miniature->update();
+        for (auto& t : tabs) t.miniature->FitToPage();
     });
     connect(pageLayout, &QPushButton::clicked, this, [this] {
         TPageDlg dialog(state_, this);
@@ -357,6 +374,7 @@ TPWhlDlg::TPWhlDlg(TAppState& state, QWidget* parent)
         LoadFromSettings();
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (mode_ == Mode::Print) lastPrintTab = i;
         const TLayoutTab& t = Tab(i);
         if (!t.items.empty()) Select(t.items.front().keys.front());
     });
@@ -463,6 +481,7 @@ void TPWhlDlg::LoadFromSettings() {
 
 void TPWhlDlg::SetMode(Mode mode, int tab) {
     mode_ = mode;
+    if (mode == Mode::Print && tab < 0) tab = lastPrintTab;
     setProperty(kTokenProperty, mode == Mode::Print ? 678 : 628);
     setWindowTitle(Q(state_.Language().Token(mode == Mode::Print ? 678 : 628)));
     if (tab >= 0) tabs_->setCurrentIndex(tab);
@@ -557,7 +576,7 @@ bool TPWhlDlg::PrintShownTab() {
     } else {
         AddChartPages(parts, pages, {.chartPageOnly = true});
     }
-    const bool ok = RunJobOnPrinter(this, state_, engine, parts, windowTitle());
+    const bool ok = RunJobOnPrinter(this, state_, engine, parts, windowTitle(), &printer_);
     if (ok) MessageOk(state_, Q(state_.Language().Token(694)), windowTitle());
     return ok;
 }
@@ -701,8 +720,7 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
         dialog.exec();
     });
     connect(printerOptions, &QPushButton::clicked, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        QPageSetupDialog dialog(&printer, this);
+        QPageSetupDialog dialog(&printer_, this);
         dialog.exec();
     });
     right->addStretch();

@@ -46,8 +46,10 @@ TPrinterChooser SetPrinterChooser(TPrinterChooser chooser);
 
 // Runs a job on the chosen printer under the progress window. False when
 // nothing was chosen, when it was cancelled or when the printer failed.
+// `printer` keeps the choices of "Printer Options"; null takes a new one.
 bool RunJobOnPrinter(QWidget* parent, TAppState& state, TZynPrinter& engine,
-                     const TPrintJobParts& parts, const QString& documentName);
+                     const TPrintJobParts& parts, const QString& documentName,
+                     QPrinter* printer = nullptr);
 
 // The settings' layout and fonts into an engine, with the language's page label.
 void PrepareEngine(TZynPrinter& engine, TAppState& state);
@@ -181,6 +183,7 @@ private:
     QCheckBox* colour_ = nullptr;
     QCheckBox* illustrations_ = nullptr;
     QMenu* orbMenu_ = nullptr;
+    QPrinter printer_{QPrinter::HighResolution};
     std::unique_ptr<THoroscope> one_, two_;
 };
 

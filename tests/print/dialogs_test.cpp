@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -187,6 +188,31 @@ TEST_F(PrintDialogs, PrintChartsPrintsTheShownTabToThePdf) {
     EXPECT_GT(fs::file_size(user_ / "out.pdf"), 10000u);
     // Slots of the other page kinds stay as they were in the settings.
     EXPECT_TRUE(State().Setup().placement(PK::WheelD).printed);
+}
+
+// OK of the print selection: the chosen chart pages, then the report, in one
+// document on the chosen printer.
+TEST_F(PrintDialogs, PrintSelectionPrintsChartPagesAndReport) {
+    TPrintout dialog(State());
+    dialog.show();
+    dialog.Page(0)->setChecked(false); // no twin wheel
+    dialog.accept();
+    EXPECT_EQ(chosen_, 1);
+    const fs::path pdf = user_ / "out.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const int doubleWheel = out.indexOf(QStringLiteral("Person 2"));
+    const int symbols = out.indexOf(QStringLiteral("Symbol Explanation"));
+    const int report =
+        out.indexOf(QStringLiteral("Relationship analysis for Anna and Bo"), symbols);
+    EXPECT_GE(doubleWheel, 0);
+    EXPECT_GT(symbols, doubleWheel);
+    EXPECT_GT(report, symbols);
+    EXPECT_GT(out.count(QLatin1Char('\f')), 10);
 }
 
 } // namespace
