@@ -917,7 +917,14 @@ void RegisterPrintDialogs(TWindowRegistry& registry) {
                       [](TAppState& s) -> QWidget* { return new TPageDlg(s); });
     registry.Register(QString::fromLatin1(kPrintProgressSection), [](TAppState& s) -> QWidget* {
         auto* w = new TPrintProgress;
-        w->setWindowTitle(QString::fromStdString(s.Language().Token(102)));
+        const auto texts = [w, &s] {
+            w->setWindowTitle(TokenOrEmpty(s, 102));
+            w->SetCancelledText(TokenOrEmpty(s, 371));
+            if (const QString cancel = TokenOrEmpty(s, 507); !cancel.isEmpty())
+                w->CancelButton()->setText(cancel);
+        };
+        texts();
+        QObject::connect(&s, &TAppState::languageChanged, w, texts);
         return w;
     });
 }
