@@ -122,6 +122,10 @@ public:
     int CurrentY() const { return currentY_; }
     void SetCurrentY(int y) { currentY_ = y; }
     bool PagePending() const { return pagePending_; }
+    // A chart page draws at fixed places: its page is begun at once.
+    void SetPagePending(bool pending) { pagePending_ = pending; }
+    // Lets a part work with other columns for a while (the caller restores).
+    void SetGeometry(const TPageGeometry& g) { geometry_ = g; }
 
     QRect MmBoxToDevice(int xMm, int yMm, int widthMm, int heightMm) const;
     QPoint TextCentredIn(const QString& text, const QRect& edges) const;

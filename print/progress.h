@@ -33,6 +33,11 @@ public:
 
     bool CancelRequested() const { return cancel_; }
     QString StatusText() const;
+    // The printer line ("Printer: " and its name) and the message shown when
+    // the job is cancelled, in the interface language.
+    void SetPrinterLine(const QString& text);
+    QString PrinterLine() const;
+    void SetCancelledText(const QString& text) { cancelledText_ = text; }
     QPushButton* CancelButton() const { return cancelButton_; }
 
 protected:
@@ -42,8 +47,11 @@ protected:
 private:
     void Attach(TZynPrinter& engine);
     void Detach(TZynPrinter& engine);
+    void Cancel();
     QLabel* status_;
+    QLabel* printer_;
     QPushButton* cancelButton_;
+    QString cancelledText_ = QStringLiteral("Printing cancelled.");
     bool cancel_ = false;
     bool running_ = false;
 };

@@ -37,6 +37,8 @@ struct TReportOptions {
     bool pacing = false;
     // Told of every text line drawn: page number, left x, top y, the line.
     std::function<void(int page, int x, int y, const TLine& line)> onLine;
+    // Adds the parts printed before the report (the chart pages).
+    std::function<void(TPrintJobParts&)> chartPages;
 };
 
 // What the report reads; everything is borrowed for the report's life. The

@@ -24,9 +24,11 @@
 #include "data/database.h"
 #include "data/datacollection.h"
 #include "interp/compose.h"
+#include "print/chartpages.h"
 #include "print/reportjob.h"
 #include "settings/language.h"
 #include "settings/languagetexts.h"
+#include "settings/zynsetup.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ using namespace zyn::cli;
 
 constexpr int kBadInput = kBadInputExit;
 const std::string kWho = "zyn-cli report";
+// The help record holding the symbol explanation.
+constexpr std::int64_t kSymbolHelpRecord = 11001;
 
 // Each person's birth options may hold "--sex M|F".
 struct PersonOptions {
@@ -49,7 +53,7 @@ void AddPersonOptions(CLI::App& app, PersonOptions& p) {
 
 struct ReportOptions {
     std::string output, printer, language = "UK";
-    bool summaryOnly = false, noContacts = false, noGraph = false;
+    bool summaryOnly = false, noContacts = false, noGraph = false, charts = false;
 };
 
 // Takes the report's own options out of args (they may stand anywhere).
@@ -61,6 +65,7 @@ std::vector<std::string> TakeReportOptions(const std::vector<std::string>& args,
     own.Flag("--summary-only", r.summaryOnly);
     own.Flag("--no-contacts", r.noContacts);
     own.Flag("--no-graph", r.noGraph);
+    own.Flag("--charts", r.charts);
     return own.Take(args);
 }
 
@@ -74,6 +79,8 @@ const char* const kHelp =
     "  --summary-only     the summary of grades and the graph, without cover and chapters\n"
     "  --no-contacts      leave out the contacts between the two charts\n"
     "  --no-graph         leave out the compatibility graph\n"
+    "  --charts           begin with the chart pages: twin wheel, double wheel, degree\n"
+    "                     dials and the symbol explanation, at the delivered placements\n"
     "Each person's options may hold --sex M|F. The birth options are those of\n"
     "'zyn-cli chart' (see zyn-cli chart --help). Prints the page count when done.\n";
 
@@ -126,6 +133,11 @@ int Run(std::vector<std::string> args) {
         TDataCollection data(*db, "UK");
         levels = LoadOrbLevels(data, kDefaultOrbLevelSets);
     }
+    std::string symbolHelp;
+    if (r.charts) {
+        TDataCollection data(*db, code);
+        symbolHelp = data.HelpText(kSymbolHelpRecord).value_or("");
+    }
 
     // Drawing needs no display; Qt's own notes would spoil one-line messages.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -147,6 +159,23 @@ int Run(std::vector<std::string> args) {
             options.otherIssues = false;
     options.relationshipAnalysis = !r.noContacts;
     options.compatibilityGraph = !r.noGraph;
+    // The chart pages at the delivered placements and look.
+    std::unique_ptr<print::TChartPages> pages;
+    if (r.charts) {
+        pages = std::make_unique<print::TChartPages>(language);
+        TZynSetup setup;
+        print::LoadPlacements(*pages, setup);
+        pages->SetCharts(&c1, &c2);
+        pages->symbolHelpText = symbolHelp;
+        pages->orbSetName = language.Token(1014);
+        options.chartPages = [&pages](print::TPrintJobParts& parts) {
+            print::AddChartPages(parts, *pages,
+                                 {.twinWheel = true,
+                                  .doubleWheel = true,
+                                  .degreeDials = true,
+                                  .symbolExplanation = true});
+        };
+    }
     const print::TReportSources sources{&c1, &c2, &interpreter, levels};
     print::TJobResult result;
     if (!r.printer.empty()) {

@@ -18,24 +18,26 @@ TJobResult RunReportJob(QPagedPaintDevice& device, TZynPrinter& engine,
         result.error = QStringLiteral("the report needs two charts and their texts");
         return result;
     }
-    if (!engine.Begin(device)) {
-        result.error = QStringLiteral("the printer document could not be begun");
-        return result;
-    }
+    TPrintJobParts parts;
+    if (options.chartPages) options.chartPages(parts);
+    parts.report = [&](TZynPrinter& e) {
+        TReport report(e, sources, options);
+        return report.Print();
+    };
     try {
-        TReport report(engine, sources, options);
-        result.ok = report.Print();
-        result.cancelled = !result.ok;
+        result.ok = engine.RunPrintJob(device, parts);
     } catch (const std::exception& e) {
         result.error =
             QStringLiteral("Error Printing Interpretation: ") + QString::fromUtf8(e.what());
         result.ok = false;
     }
-    // The document is ended whatever happened, so no spooler keeps it open.
-    const bool ended = engine.End();
-    if (!ended && result.error.isEmpty() && !result.cancelled)
-        result.error = QStringLiteral("the printer did not take the document");
-    result.ok = result.ok && ended;
+    // The engine ends the document whatever happened, so no spooler keeps it
+    // open; a job that was not cancelled and failed lost its device.
+    result.cancelled = !result.ok && result.error.isEmpty() && engine.Cancelled();
+    if (!result.ok && result.error.isEmpty() && !result.cancelled)
+        result.error = engine.AnythingLaidOut()
+                           ? QStringLiteral("the printer did not take the document")
+                           : QStringLiteral("the printer document could not be begun");
     result.pages = engine.SheetCount();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "data/ui/namedlg.h"
 #include "data/userfolder.h"
 #include "interp/ui/interpwin.h"
+#include "print/ui/printdialogs.h"
 #include "shell/mainform.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
@@ -56,6 +57,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterNameDialog(registry);
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
+    RegisterPrintDialogs(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {

@@ -125,6 +125,32 @@ TEST_F(ReportFixture, CommandWritesChaptersAndSummaryInOrder) {
         EXPECT_NE(text.out.find(name), std::string::npos) << name;
 }
 
+// --charts: the twin wheel, double wheel, degree dials and symbol explanation
+// pages come first, numbered 1 to 4, and the report follows from page 5.
+TEST_F(ReportFixture, ChartPagesComeFirst) {
+    const std::string plain = dir_.filePath("plain.pdf").toStdString();
+    const std::string charts = dir_.filePath("charts.pdf").toStdString();
+    ASSERT_EQ(Cli("report " + kOne + " --with " + kTwo + " --output " + plain).exit, 0);
+    const ProcessRun run =
+        Cli("report " + kOne + " --with " + kTwo + " --charts --output " + charts);
+    ASSERT_EQ(run.exit, 0) << run.out;
+    const ProcessRun a = Shell("pdftotext " + plain + " - 2>&1");
+    const ProcessRun b = Shell("pdftotext " + charts + " - 2>&1");
+    const auto pagesA = std::count(a.out.begin(), a.out.end(), '\f');
+    const auto pagesB = std::count(b.out.begin(), b.out.end(), '\f');
+    EXPECT_EQ(pagesB, pagesA + 4);
+    std::size_t at = 0;
+    for (const std::string& mark :
+         {std::string("Page 1"), std::string("Person 1"), std::string("Albert Einstein"),
+          std::string("Page 2"), std::string("Page 3"), std::string("Symbol Explanation"),
+          std::string("Retrograde"), std::string("Page 4"),
+          std::string("Relationship analysis for Albert and Mileva")}) {
+        const std::size_t found = b.out.find(mark, at);
+        ASSERT_NE(found, std::string::npos) << mark;
+        at = found + mark.size();
+    }
+}
+
 TEST_F(ReportFixture, CommandErrors) {
     struct Case {
         std::string args;
@@ -264,6 +290,9 @@ TEST_F(ReportFixture, ProgressWindowCancelStopsTheJob) {
     EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
     EXPECT_TRUE(statusSeen.startsWith(QStringLiteral("Printing"))) << statusSeen.toStdString();
     EXPECT_FALSE(progress.isVisible());
+    // The window said so and let no second Cancel through.
+    EXPECT_EQ(progress.StatusText(), QStringLiteral("Printing cancelled."));
+    EXPECT_FALSE(progress.CancelButton()->isEnabled());
     // Without a click the same window sees the job through.
     const TJobResult done =
         progress.Run(engine, [&] { return WriteReportPdf(path, engine, Sources(), {}); });

@@ -15,9 +15,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -99,6 +101,35 @@ int main(int argc, char** argv) {
         std::cout << file.toStdString() << '\n';
         ++written;
     };
+    // Dialogs: made from their registered factories and pictured as they open.
+    auto dialog = [&](const QString& section, const QString& name,
+                      const std::function<void(QWidget&)>& prepare) {
+        std::unique_ptr<QWidget> w(program.state->Windows().Create(section, *program.state));
+        if (!w) {
+            std::cerr << "no window " << section.toStdString() << '\n';
+            failed = true;
+            return;
+        }
+        if (prepare) prepare(*w);
+        w->show();
+        Settle();
+        const QString file = out + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!w->grab().save(file)) {
+            std::cerr << "cannot write " << file.toStdString() << '\n';
+            failed = true;
+            return;
+        }
+        std::cout << file.toStdString() << '\n';
+        ++written;
+    };
+    const auto printDialogs = [&](const QString& suffix) {
+        dialog("Printout", "print-selection" + suffix, {});
+        for (int t = 0; t < 4; ++t)
+            dialog("PWhlDlg", QStringLiteral("print-charts-%1").arg(t) + suffix,
+                   [t](QWidget& w) { w.findChild<QTabWidget*>()->setCurrentIndex(t); });
+        dialog("PageDlg", "page-layout" + suffix, {});
+        dialog("PrintProgress", "print-progress" + suffix, {});
+    };
     auto view = [](QWidget& w) -> TWheelView& { return dynamic_cast<TWheelView&>(w); };
     auto tab = [](int index) {
         return [index](QWidget& w) {
@@ -114,6 +145,7 @@ int main(int argc, char** argv) {
     shot("WheelView", "compatibility", {900, 620}, [&](QWidget& w) { view(w).ShowPage(1); });
     shot("WheelView", "element-modality", {900, 620}, [&](QWidget& w) { view(w).ShowPage(2); });
     main.OpenChildWindow("WheelView")->close();
+    printDialogs(QString());
     shot("PlanetsWin", "planet-positions", {320, 420}, {});
     shot("WinCPos", "house-cusps", {260, 420}, {});
     shot("WinAspects", "aspect-grid", {520, 560}, tab(0));
@@ -123,6 +155,7 @@ int main(int argc, char** argv) {
     program.state->SwitchLanguage(2);
     shot("PlanetsWin", "planet-positions-danish", {320, 420}, {});
     shot("WinSymbols", "symbol-explanation-danish", {280, 720}, {});
+    printDialogs(QStringLiteral("-danish"));
 
     main.close();
     program.main.reset();

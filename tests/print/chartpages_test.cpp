@@ -1,0 +1,206 @@
+// The chart pages: placement arithmetic, and the pages of a known pair as a
+// PDF rendered with pdftoppm and compared with reference pictures. To renew
+// the pictures after an intended change of the drawing, run
+//   ZYN_UPDATE_GOLDEN=1 build/bin/print_tests --gtest_filter='ChartPagesPdf.*'
+// and look at every picture in tests/print/golden before committing it.
+#include "calc/resources.h"
+#include "print/chartpages.h"
+#include "settings/language.h"
+#include "tests/wheel/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace zyn::print {
+namespace {
+
+using PK = PlacementKey;
+
+TEST(ChartPlacement, DialsMoveDownAndShrinkByThreeMillimetres) {
+    EXPECT_EQ(DialBox({5, 140, 100, 30, true}), (Placement{5, 143, 100, 27, true}));
+}
+
+TEST(ChartPlacement, MiniatureTruncatesEveryTerm) {
+    // A4 on a 105 × 148 pixel miniature: 0.5 and 0.4983 pixels per mm.
+    const TMiniature m = MiniatureFor({105, 148}, {210, 297}, 15, 20);
+    EXPECT_EQ(m.ox, 7); // 15 / 210 × 105 = 7.5
+    EXPECT_EQ(m.oy, 9); // 20 / 297 × 148 = 9.97
+    struct Case {
+        Placement p;
+        QRect want;
+    };
+    for (const Case& c : {Case{{20, 27, 120, 120}, QRect(17, 22, 60, 59)},
+                          Case{{0, 0, 27, 225}, QRect(7, 9, 13, 112)},
+                          Case{{65, 125, 11, 11}, QRect(39, 71, 5, 5)}}) {
+        EXPECT_EQ(MiniatureRect(m, c.p), c.want) << c.p.x << "," << c.p.y;
+        // Dragged to the rectangle's corner, the offset comes back within a
+        // millimetre (pixels are coarser than millimetres).
+        const QPoint mm = MiniatureOffsetMm(m, c.want.topLeft());
+        EXPECT_NEAR(mm.x(), c.p.x, 2);
+        EXPECT_NEAR(mm.y(), c.p.y, 2);
+    }
+    EXPECT_EQ(MiniatureOffsetMm(m, {7 + 50, 9 + 100}), QPoint(100, 200));
+}
+
+TEST(ChartPlacement, EditsAreClampedToThePage) {
+    const QSizeF a4(210, 297);
+    struct Case {
+        Placement in, want;
+    };
+    for (const Case& c :
+         {Case{{-5, 400, 5, 999}, {0, 297, 10, 297}}, Case{{300, -1, 500, 3}, {210, 0, 210, 10}},
+          Case{{20, 27, 120, 120}, {20, 27, 120, 120}}})
+        EXPECT_EQ(ClampToPage(c.in, a4), c.want);
+}
+
+TEST(ChartPlacement, EachPageKindHasItsOwnSlots) {
+    EXPECT_TRUE(InGroup(PrintGroup::DoubleWheel, PK::AspectsD));
+    EXPECT_TRUE(InGroup(PrintGroup::DoubleWheel, PK::InformationX));
+    EXPECT_FALSE(InGroup(PrintGroup::DoubleWheel, PK::Aspects));
+    EXPECT_TRUE(InGroup(PrintGroup::SingleWheel, PK::Aspects));
+    EXPECT_TRUE(InGroup(PrintGroup::SingleWheel, PK::Symbol));
+    EXPECT_FALSE(InGroup(PrintGroup::TwinWheel, PK::Wheel));
+    EXPECT_TRUE(InGroup(PrintGroup::Graphs, PK::InformationXG));
+    // No slot belongs to two page kinds except the shared house table.
+    for (int k = 0; k < kPlacementCount; ++k) {
+        int groups = 0;
+        for (PrintGroup g : {PrintGroup::DoubleWheel, PrintGroup::TwinWheel,
+                             PrintGroup::SingleWheel, PrintGroup::Graphs})
+            groups += InGroup(g, static_cast<PK>(k)) ? 1 : 0;
+        EXPECT_LE(groups, 1) << PlacementKeyName(static_cast<PK>(k));
+    }
+}
+
+// ---- The pages of Einstein and the Moon landing --------------------------------------
+
+int ClearlyDifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            if (d > 48) ++n;
+        }
+    return n;
+}
+
+class ChartPagesPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override {
+        test::CastInto(one_, test::kEinstein);
+        test::CastInto(two_, test::kMoonLanding);
+        one_.SetPartner(&two_);
+        two_.SetPartner(&one_);
+        language_.SetCountry("UK");
+        language_.SetActive(true);
+    }
+    // Writes the job to a PDF at 100 dots per inch; the number of pages.
+    int Write(const QString& file, TChartPages& pages, const TChartJob& job) {
+        QPdfWriter writer(file);
+        writer.setResolution(100);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TZynPrinter engine;
+        TPrintJobParts parts;
+        AddChartPages(parts, pages, job);
+        EXPECT_TRUE(engine.RunPrintJob(writer, parts));
+        return engine.SheetCount();
+    }
+    // Page `page` of the PDF as pdftoppm renders it at 40 dots per inch.
+    static QImage Render(const QString& pdf, int page) {
+        const QString base = pdf + QStringLiteral("-page");
+        const int rc = QProcess::execute(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-r"), QStringLiteral("40"),
+                                          QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                          QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, base});
+        EXPECT_EQ(rc, 0) << "pdftoppm failed";
+        return QImage(base + QStringLiteral(".png"));
+    }
+    THoroscope one_, two_;
+    TLanguage language_{ResourcesDir()};
+    QTemporaryDir dir_;
+};
+
+TEST_F(ChartPagesPdf, PagesMatchTheirReferences) {
+    TChartPages pages(language_);
+    pages.SetCharts(&one_, &two_);
+    const QString pdf = dir_.filePath(QStringLiteral("pages.pdf"));
+    ASSERT_EQ(Write(pdf, pages,
+                    {.twinWheel = true,
+                     .doubleWheel = true,
+                     .degreeDials = true,
+                     .symbolExplanation = true}),
+              4);
+    const bool update = qEnvironmentVariableIsSet("ZYN_UPDATE_GOLDEN");
+    const char* names[] = {"twin-wheel.png", "double-wheel.png", "degree-dials.png", "symbols.png"};
+    for (int page = 1; page <= 4; ++page) {
+        const QImage image = Render(pdf, page);
+        ASSERT_FALSE(image.isNull()) << page;
+        const QString golden = QDir(ZYN_PRINT_GOLDEN_DIR).filePath(names[page - 1]);
+        if (update) {
+            ASSERT_TRUE(image.save(golden));
+            continue;
+        }
+        const QImage reference(golden);
+        ASSERT_FALSE(reference.isNull()) << "missing " << golden.toStdString();
+        EXPECT_LE(ClearlyDifferentPixels(image, reference), 12) << names[page - 1];
+    }
+}
+
+// The single-wheel page of the layout editor: only its own elements, the
+// single-chart planet table and aspect grid, and a disabled element leaves
+// its box empty.
+TEST_F(ChartPagesPdf, SingleWheelPageAndADisabledElement) {
+    TChartPages pages(language_);
+    pages.SetCharts(&one_, nullptr);
+    for (int k = 0; k < kPlacementCount; ++k)
+        pages.placements[static_cast<std::size_t>(k)].printed =
+            InGroup(PrintGroup::SingleWheel, static_cast<PK>(k));
+    const QString with = dir_.filePath(QStringLiteral("with.pdf"));
+    ASSERT_EQ(Write(with, pages, {.chartPageOnly = true}), 1);
+    pages.At(PK::Aspects).printed = false;
+    const QString without = dir_.filePath(QStringLiteral("without.pdf"));
+    ASSERT_EQ(Write(without, pages, {.chartPageOnly = true}), 1);
+    const QImage a = Render(with, 1), b = Render(without, 1);
+    ASSERT_EQ(a.size(), b.size());
+    // The aspect grid's box (65, 170, 70 × 70 mm from the text area at
+    // 15 mm, 20 mm) at 40 dots per inch.
+    const double px = 40 / 25.4;
+    const QRect grid(int((15 + 65) * px) + 2, int((20 + 170) * px) + 2, int(70 * px) - 4,
+                     int(70 * px) - 4);
+    int inked = 0;
+    for (int y = grid.top(); y <= grid.bottom(); ++y)
+        for (int x = grid.left(); x <= grid.right(); ++x)
+            inked += qGray(b.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_EQ(inked, 0);
+    EXPECT_GT(ClearlyDifferentPixels(a, b), 200);
+}
+
+TEST(SymbolExplanation, TheLanguagesListStandsInForAMissingHelpText) {
+    test::EnsureApplication();
+    TLanguage language{ResourcesDir()};
+    language.SetCountry("DK");
+    language.SetActive(true);
+    TChartPages pages(language);
+    const QStringList lines = QString::fromStdString(pages.SymbolExplanationText()).split('\n');
+    ASSERT_EQ(lines.size(), 1 + TLanguage::kSymbolListSize);
+    EXPECT_EQ(lines[0], QString::fromStdString(language.Token(1020)));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tSol"))) << lines[1].toStdString();
+    pages.symbolHelpText = "Title\nA\tb";
+    EXPECT_EQ(pages.SymbolExplanationText(), "Title\nA\tb");
+}
+
+} // namespace
+} // namespace zyn::print
