@@ -76,8 +76,8 @@ _zyn_cli()
         entries) options="$birth $pairopts --json" ;;
         text) options="$birth $pairopts --for --json" ;;
         wheel) options="$birth --with --output --layout --size --bw --aspects --zero-aries-left" ;;
-        report) options="$birth $pairopts --output --printer --summary-only --no-contacts
-            --no-graph" ;;
+        report) options="$birth $pairopts --output --printer --charts --summary-only
+            --no-contacts --no-graph" ;;
         *) return ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
