@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "analysis/ui/degreedial.h"
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
 #include "data/userfolder.h"
@@ -56,6 +57,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterNameDialog(registry);
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
+    RegisterDegreeDials(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {
