@@ -126,7 +126,7 @@ void TCompGraph::RefreshGraph() {
     graph_->SetHoroscope2(chart2_.get());
     graph_->CalcScores();
     graph_->update();
-    memo1_->setPlainText(texts_.Raw(kHelpCode));
+    memo1_->setPlainText(texts_.HelpText(kHelpCode));
 }
 
 void TCompGraph::ApplyTexts() {
@@ -135,7 +135,7 @@ void TCompGraph::ApplyTexts() {
     if (lang.Active()) graph_->ApplyTokens([&lang](int n) { return lang.Token(n); });
     graph_->SetReverseNames(lang.Country() == "HU");
     panel1_->SetCaption(Token(kReadMore, " Read more about the Compatibility Graph here"));
-    memo1_->setPlainText(texts_.Raw(kHelpCode));
+    memo1_->setPlainText(texts_.HelpText(kHelpCode));
     LayOut();
     graph_->update();
 }
@@ -151,7 +151,7 @@ void TCompGraph::LayOut() {
 void TCompGraph::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
-    memo1_->setPlainText(texts_.Raw(kHelpCode));
+    memo1_->setPlainText(texts_.HelpText(kHelpCode));
     memo1_->hide();
 }
 

@@ -49,6 +49,9 @@ TDegreeDial::TDegreeDial(TAppState& state, int spanDeg, QWidget* parent)
 void TDegreeDial::ApplyTexts() {
     static const char* const kTitles[] = {"Contacts", "Harmony", "Tension"};
     const int i = SpanIndex(span_);
+    // The dial's heading names the span and who stands above and below.
+    const TLanguage& lang = state_.Language();
+    if (lang.Active()) dial_->ApplyTokens([&lang](int n) { return lang.Token(n); });
     setWindowTitle(TokenOr(state_.Language(), kCaption, QStringLiteral("Degree Dial")) +
                    QStringLiteral(": ") +
                    TokenOr(state_.Language(), kSpanTitle + i, QString::fromLatin1(kTitles[i])));

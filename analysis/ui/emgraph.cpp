@@ -6,6 +6,7 @@
 #include "interp/graphcodes.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/appstate.h"
+#include "shell/messages.h"
 #include "shell/texts.h"
 
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ namespace {
 constexpr int kCaption = 1250;
 constexpr int kModalityReadMore = 1260;
 constexpr int kElementReadMore = 1261;
+constexpr int kNoText = 1006;
 constexpr const char* kModalityHelp = "Q53";
 constexpr const char* kElementHelp = "Q54";
 
@@ -89,8 +91,8 @@ void TEMGraph::ApplyTexts() {
     }
     panel1_->SetCaption(Token(kModalityReadMore, " Read more text here"));
     panel2_->SetCaption(Token(kElementReadMore, " Read more about the elements here"));
-    memo2_->setPlainText(texts_.Raw(kModalityHelp));
-    memo1_->setPlainText(texts_.Raw(kElementHelp));
+    memo2_->setPlainText(texts_.HelpText(kModalityHelp));
+    memo1_->setPlainText(texts_.HelpText(kElementHelp));
     LayOut();
 }
 
@@ -171,6 +173,12 @@ void TEMGraph::BarClick(TBalanceGraph& graph, int user, int group, int score) {
                                 : interp::ModalityBarCodes(scores, user, group - 1);
     const THoroscope& who = state_.Chart(user == 2 ? 2 : 1);
 
+    // With neither text there is nothing to read: say so instead of an
+    // empty window.
+    if (!texts_.Has(codes[0]) && !texts_.Has(codes[1])) {
+        ShowInformation(state_, Token(kNoText, "There is no interpretation text for this."));
+        return;
+    }
     TfrmInterp dialog(state_, this);
     dialog.SetMeterVisible(false);
     // Each part only when its code has a text.

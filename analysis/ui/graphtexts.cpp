@@ -3,6 +3,9 @@
 #include "calc/horoscope.h"
 #include "interp/personalise.h"
 #include "shell/appstate.h"
+#include "shell/texts.h"
+
+#include <QStringList>
 
 #include <exception>
 
@@ -48,11 +51,17 @@ QString TGraphTexts::Text(std::string_view code, const THoroscope& subject) {
     return r ? Personal(r->text, subject) : QString();
 }
 
-QString TGraphTexts::Raw(std::string_view code) {
+QString TGraphTexts::HelpText(std::string_view code) {
     const interp::TTextRecord* r = Find(code);
-    if (!r) return {};
-    // Some languages keep paragraph marks in these texts as well.
-    return QString::fromStdString(r->text).replace(QChar(interp::kParagraphMark), QChar('\n'));
+    if (!r)
+        return TokenOr(state_.Language(), 1006,
+                       QStringLiteral("There is no interpretation text for this."));
+    // Each stored line is a paragraph; a paragraph mark counts as a line end.
+    QString text = QString::fromStdString(r->text).replace(QChar(interp::kParagraphMark), '\n');
+    QStringList paragraphs = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& p : paragraphs) p = p.trimmed();
+    paragraphs.removeAll(QString());
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 } // namespace zyn

@@ -31,8 +31,9 @@ public:
     // has no record.
     QString Title(std::string_view code, const THoroscope& subject);
     QString Text(std::string_view code, const THoroscope& subject);
-    // The text exactly as stored (the graph help texts keep their lines).
-    QString Raw(std::string_view code);
+    // A graph help text: stored with its lines (not personalised), shown
+    // with a blank line between paragraphs; token 1006 when it is missing.
+    QString HelpText(std::string_view code);
     // Why the store could not be read, when it could not.
     const QString& Problem() const { return problem_; }
 

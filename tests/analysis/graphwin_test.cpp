@@ -197,6 +197,38 @@ TEST_F(GraphWindows, ALabelStoredTheOtherWayRoundSpeaksOfPersonTwo) {
     EXPECT_EQ(page.LastShown().subject, 2);
 }
 
+TEST_F(GraphWindows, ACodeWithoutTextSaysSoAndOpensNothing) {
+    {
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        db->Connection().Exec("DELETE FROM \"bkrlatUK\" WHERE Code IN ('8PB', 'XAB', 'XABZB', "
+                              "'MAX+MOZ', 'SUGE/SUSC', 'SUSC/SUGE')");
+    }
+    TWheelView& view = View(1);
+    TCompGraph& page = *view.CompatibilityPage();
+    const TCompatibilityLayout l = LayOutCompatibility(page.Graph()->rect());
+    const std::string noText = "There is no interpretation text for this.";
+    EXPECT_FALSE(Click(page.Graph(), l.overallHarmony.center()));
+    // A label whose signs have a text in neither order.
+    EXPECT_FALSE(Click(page.Graph(), l.labelButton[2].center()));
+    // A contact without a titled text is not offered: Mercury comes first.
+    EXPECT_FALSE(Click(page.Graph(), l.harmonyStripe[0][1].center()));
+    ASSERT_NE(page.ContactMenu(), nullptr);
+    EXPECT_EQ(page.ContactMenu()->actions().front()->data().toString(), "MAX+MEZ");
+    const auto seen =
+        Click(page.ContactMenu(),
+              page.ContactMenu()->actionGeometry(page.ContactMenu()->actions().front()).center());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->meterValue, 60);
+    // An element bar with neither of its two texts.
+    view.ShowPage(2);
+    QApplication::processEvents();
+    TEMGraph& em = *view.ElementPage();
+    const TBalanceLayout el = LayOutBalance(TBalanceKind::Element, em.Element()->rect());
+    EXPECT_FALSE(Click(em.Element(), el.bar[0][0].center()));
+    EXPECT_EQ(messages_, std::vector<std::string>(3, noText));
+    messages_.clear();
+}
+
 TEST_F(GraphWindows, ElementAndModalityBarsOpenBothPartnersTexts) {
     TEMGraph& page = *View(2).ElementPage();
     // Anna's Air 30 (B) against Bo's 25 (B).
