@@ -47,19 +47,6 @@ interp::TGraphScores GraphScoresOf(const TCompatibilityScores& s) {
     return g;
 }
 
-// A contact's one-liner is stored once per pair of points, under the point
-// that comes first in this order; the angles, the South Node and a point
-// meeting itself have none.
-bool PairHasLine(std::string_view own, std::string_view partner) {
-    for (std::string_view none : {"AS", "MC", "DS", "SN"})
-        if (partner == none) return false;
-    if (partner == own) return false;
-    constexpr std::array<std::string_view, 6> kOrder = {"VE", "MA", "SU", "MO", "ME", "JU"};
-    const auto at = [&](std::string_view p) { return std::find(kOrder.begin(), kOrder.end(), p); };
-    const auto o = at(own), q = at(partner);
-    return o == kOrder.end() || q == kOrder.end() || q > o;
-}
-
 } // namespace
 
 TCompGraph::TCompGraph(TAppState& state, QWidget* parent)
@@ -296,23 +283,12 @@ QStringList TCompGraph::AddPairLines(int bar, int user) {
     const THoroscope& who = Chart(user);
     for (const auto* list : {&scores.harmony, &scores.tension})
         for (const TScoreContact& c : *list) {
-            // "VEX+MAZ": own point, sign, partner point.
-            if (c.code.size() < 7) continue;
-            const std::string own = c.code.substr(0, 2), partner = c.code.substr(4, 2);
-            const char sign = c.code[3];
-            if (!PairHasLine(own, partner)) continue;
-            QString prefix;
-            std::string code = c.code + "/G";
-            if (texts_.Has(code)) {
-                prefix = QStringLiteral("  * ");
-            } else {
-                // Stored from the partner point's side.
-                code = partner + "X" + sign + own + "Z/G";
-                if (!texts_.Has(code)) continue;
-                prefix = QStringLiteral("*    ");
-            }
-            const QString text = texts_.Text(code, who);
-            lines << prefix + text.section(QLatin1Char('\n'), 0, 0);
+            const auto line = interp::PairLine(texts_.Store(), c.code);
+            if (!line) continue;
+            // A line stored from the partner point's side is set apart.
+            const QString prefix =
+                line->partnerSide ? QStringLiteral("*    ") : QStringLiteral("  * ");
+            lines << prefix + texts_.Text(line->code, who).section(QLatin1Char('\n'), 0, 0);
         }
     return lines;
 }
