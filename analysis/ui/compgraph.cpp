@@ -95,14 +95,13 @@ void TCompGraph::RefreshGraph() {
         if (!levelNames[2 - level].empty()) names[level] = levelNames[2 - level];
     try {
         for (int person = 1; person <= 2; ++person) {
-            const THoroscope& source = state_.Chart(person);
             THoroscope& own = Chart(person);
-            CopyPerson(source, own);
-            if (ProgramData* db = state_.Data(); db && !levelNames[2].empty()) {
+            // Orbs first, on the inactive chart: one recalculation below.
+            own.SetActive(false);
+            if (ProgramData* db = state_.Data(); db && !levelNames[2].empty())
                 db->LoadOrbSet(levelNames[2], own);
-                // Only a chart with a person behind it is computed.
-                own.SetActive(source.Active());
-            }
+            // Active exactly when the program's chart of that person is.
+            CopyPerson(state_.Chart(person), own);
         }
         if (TDataCollection* tables = state_.Data() ? state_.Data()->Collection() : nullptr)
             graph_->SetOrbLevels(LoadOrbLevels(*tables, names));
