@@ -37,6 +37,12 @@ TfrmInterp::TfrmInterp(TAppState& state, QWidget* parent)
     setModal(true);
     setProperty(kTokenProperty, kCaptionToken);
     setWindowTitle(TokenOr(state.Language(), kCaptionToken, QStringLiteral("Interpretation")));
+    // F1 in the dialog opens the help of the page that opened it.
+    for (const QWidget* w = parent; w != nullptr; w = w->parentWidget())
+        if (const QVariant context = w->property("zynHelpContext"); context.isValid()) {
+            setProperty("zynHelpContext", context);
+            break;
+        }
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -41,6 +41,7 @@ struct Seen {
     QString caption, keyword, text;
     bool keywordRow = false, meter = false;
     int meterValue = 0;
+    int helpContext = 0;
 };
 
 // Presses the left button at `at` of `w`; when a text dialog opens, reads it
@@ -55,7 +56,8 @@ std::optional<Seen> Click(QWidget* w, QPoint at) {
                     dialog->Text(),
                     dialog->findChild<QWidget*>(QStringLiteral("Panel3"))->isVisible(),
                     dialog->findChild<QWidget*>(QStringLiteral("AspectMeter1"))->isVisible(),
-                    dialog->MeterValue()};
+                    dialog->MeterValue(),
+                    dialog->property("zynHelpContext").toInt()};
         dialog->reject();
     });
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
@@ -137,6 +139,7 @@ TEST_F(GraphWindows, CompatibilityClicksOpenTheTextsOfTheirCodes) {
     EXPECT_FALSE(seen->keywordRow);
     EXPECT_FALSE(seen->meter);
     EXPECT_FALSE(seen->text.isEmpty());
+    EXPECT_EQ(seen->helpContext, 22);
     seen = Click(graph, l.overallTension.center());
     ASSERT_TRUE(seen);
     EXPECT_EQ(page.LastShown().code, "8ND");
@@ -240,6 +243,7 @@ TEST_F(GraphWindows, ElementAndModalityBarsOpenBothPartnersTexts) {
     EXPECT_FALSE(seen->meter);
     EXPECT_TRUE(seen->keywordRow);
     EXPECT_TRUE(seen->text.contains(QStringLiteral("\n\n"))); // both texts
+    EXPECT_EQ(seen->helpContext, 52);
     // Bo's Fixed 30 (B) against Anna's 19 (D), about Bo.
     const TBalanceLayout mo = LayOutBalance(TBalanceKind::Modality, page.Modality()->rect());
     seen = Click(page.Modality(), mo.bar[1][1].center());
