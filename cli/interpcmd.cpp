@@ -1,10 +1,17 @@
 #include "cli/interpcmd.h"
 
+#include "analysis/balance.h"
+#include "analysis/compatibility.h"
+#include "analysis/orblevels.h"
 #include "calc/resources.h"
 #include "cli/commandline.h"
 #include "cli/output.h"
+#include "cli/scorescmd.h"
+#include "data/chartload.h"
 #include "data/database.h"
+#include "data/datacollection.h"
 #include "interp/compose.h"
+#include "interp/graphcodes.h"
 #include "settings/language.h"
 #include "settings/languagetexts.h"
 
@@ -132,6 +139,16 @@ int Report(const OptionError& e) {
     return kBadInput;
 }
 
+// A code and whether the language has its text.
+nlohmann::ordered_json CodeJson(const TTextStore& texts, const std::string& code) {
+    return {{"code", code}, {"has_text", texts.Has(code)}};
+}
+
+// A code as the text output shows it: "-" after a code without a text.
+std::string Shown(const TTextStore& texts, const std::string& code) {
+    return code + (texts.Has(code) ? "" : "-");
+}
+
 } // namespace
 
 int RunEntries(std::vector<std::string> args, const PairCaster& castPair) {
@@ -238,6 +255,142 @@ int RunText(std::vector<std::string> args, const PairCaster& castPair) {
         if (!text.mutual.Empty())
             out += "\n" + text.mutualCaption + ":\n\n" + text.mutual.PlainText() + "\n";
         return Emit(out);
+    } catch (const OptionError& e) {
+        return Report(e);
+    }
+}
+
+int RunGraphCodes(std::vector<std::string> args, const PairCaster& castPair) {
+    try {
+        const bool json = TakeFlag(args, "--json");
+        const auto data = LoadLanguage(args);
+        THoroscope c1, c2;
+        if (auto exit = CastWithSexes(
+                castPair, args, c1, c2, "graphcodes",
+                "The texts each click on the graphs of a pair opens, by code:\n"
+                "  zyn-cli graphcodes [birth options of person 1] --with [birth options of "
+                "person 2] [--language UK|DK] [--json]\n"
+                "The charts find their contacts with the widest delivered orb set, as the\n"
+                "compatibility graph does. A \"-\" after a code marks a code without a text.\n"
+                "JSON fields: orb_set; overall (harmony, tension: code, has_text); needs[] in\n"
+                "display order (position, point, label: code, subject 1|2, has_text; partners[]\n"
+                "with partner, symbol, groups (code, has_text), lines[] (contact, code,\n"
+                "partner_side) and harmony[], tension[] (code, title, contribution)); elements[]\n"
+                "and modalities[] (partner, group, codes[] of code, has_text)."))
+            return *exit;
+        // The compatibility graph's own charts: the widest orb set finds every
+        // contact its three levels know.
+        {
+            TDataCollection orbs(*data->db, "UK");
+            orbs.SetTablesActive(true);
+            LoadOrbSet(orbs, c1, kDefaultOrbLevelSets[0]);
+            LoadOrbSet(orbs, c2, kDefaultOrbLevelSets[0]);
+        }
+        const TTextStore& texts = data->texts;
+        const TCompatibilityScores scores = CalcScores(&c1, &c2, DeliveredOrbLevels());
+        TGraphScores g;
+        for (std::size_t p = 0; p < 2; ++p)
+            for (std::size_t r = 0; r < static_cast<std::size_t>(kGraphRows); ++r) {
+                g.harmonyPercent[p][r] = scores.rows[p][r].harmonyPercent;
+                g.tensionPercent[p][r] = scores.rows[p][r].tensionPercent;
+            }
+        g.overallHarmonyPercent = scores.overallHarmonyPercent;
+        g.overallTensionPercent = scores.overallTensionPercent;
+        const TBalanceScores elements = CalcBalance(TBalanceKind::Element, &c1, &c2);
+        const TBalanceScores modalities = CalcBalance(TBalanceKind::Modality, &c1, &c2);
+        for (std::size_t p = 0; p < 2; ++p) {
+            for (std::size_t e = 0; e < static_cast<std::size_t>(kElementCount); ++e)
+                g.elementScore[p][e] = static_cast<int>(elements.raw[p][e]);
+            for (std::size_t m = 0; m < static_cast<std::size_t>(kModalityCount); ++m)
+                g.modalityScore[p][m] = static_cast<int>(modalities.raw[p][m]);
+        }
+        const THoroscopeFacts f1(c1), f2(c2);
+        const std::array<TPerson, 2> people = {f1.Person(), f2.Person()};
+
+        nlohmann::ordered_json j;
+        std::ostringstream out;
+        j["orb_set"] = kDefaultOrbLevelSets[0];
+        j["overall"] = {{"harmony", CodeJson(texts, OverallHarmonyCode(g))},
+                        {"tension", CodeJson(texts, OverallTensionCode(g))}};
+        out << "Overall  harmony " << Shown(texts, OverallHarmonyCode(g)) << "  tension "
+            << Shown(texts, OverallTensionCode(g)) << "\n";
+        j["needs"] = nlohmann::ordered_json::array();
+        for (int position = 1; position <= kGraphRows; ++position) {
+            const std::string point(PointOfDisplayPosition(position));
+            const std::string s1(c1.SignCodeOf(point)), s2(c2.SignCodeOf(point));
+            const auto pairText = FindSignPair(texts, point, s1, s2);
+            const std::string label = pairText ? pairText->code : point + s1 + "/" + point + s2;
+            const int subject = pairText ? pairText->subject : 1;
+            nlohmann::ordered_json need;
+            need["position"] = position;
+            need["point"] = point;
+            need["label"] = {{"code", label}, {"subject", subject}, {"has_text", bool(pairText)}};
+            out << "\n"
+                << position << " " << point << "  label " << Shown(texts, label) << " (person "
+                << subject << ")\n";
+            const auto row = static_cast<std::size_t>(RowOfDisplayPosition(position) - 1);
+            for (int partner = 1; partner <= 2; ++partner) {
+                const TRowScore& rs = scores.rows[static_cast<std::size_t>(partner - 1)][row];
+                const TSymbolCodes symbol = SymbolButtonCodes(g, partner, position);
+                nlohmann::ordered_json pj;
+                pj["partner"] = partner;
+                pj["symbol"] = CodeJson(texts, symbol.band);
+                pj["groups"] = CodeJson(texts, symbol.groups);
+                out << "  person " << partner << "  symbol " << Shown(texts, symbol.band) << " "
+                    << Shown(texts, symbol.groups) << "\n";
+                pj["lines"] = nlohmann::ordered_json::array();
+                std::string lines;
+                for (const auto* list : {&rs.harmony, &rs.tension})
+                    for (const TScoreContact& c : *list)
+                        if (const auto line = PairLine(texts, c.code)) {
+                            pj["lines"].push_back({{"contact", c.code},
+                                                   {"code", line->code},
+                                                   {"partner_side", line->partnerSide}});
+                            lines += " " + line->code;
+                        }
+                if (!lines.empty()) out << "    lines" << lines << "\n";
+                for (const auto& [name, list] :
+                     {std::pair{"harmony", &rs.harmony}, std::pair{"tension", &rs.tension}}) {
+                    nlohmann::ordered_json stripe = nlohmann::ordered_json::array();
+                    std::string shown;
+                    for (const TScoreContact& c : *list) {
+                        const TTextRecord* r = texts.Find(c.code);
+                        const auto me = static_cast<std::size_t>(partner - 1);
+                        const std::string title =
+                            r ? Personalise(r->title, people[me], &people[1 - me], data->words)
+                              : std::string();
+                        stripe.push_back(
+                            {{"code", c.code}, {"title", title}, {"contribution", c.contribution}});
+                        shown += " " + Shown(texts, c.code) + " " + std::to_string(c.contribution);
+                    }
+                    if (!shown.empty()) out << "    " << name << shown << "\n";
+                    pj[name] = std::move(stripe);
+                }
+                need["partners"].push_back(std::move(pj));
+            }
+            j["needs"].push_back(std::move(need));
+        }
+        for (TBalanceKind kind : {TBalanceKind::Element, TBalanceKind::Modality}) {
+            const bool isElement = kind == TBalanceKind::Element;
+            nlohmann::ordered_json bars = nlohmann::ordered_json::array();
+            out << "\n" << (isElement ? "Elements" : "Modalities") << "\n";
+            for (int partner = 1; partner <= 2; ++partner) {
+                out << "  person " << partner;
+                for (int group = 1; group <= GroupCount(kind); ++group) {
+                    const auto codes = isElement ? ElementBarCodes(g, partner, group - 1)
+                                                 : ModalityBarCodes(g, partner, group - 1);
+                    bars.push_back(
+                        {{"partner", partner},
+                         {"group", std::string(BalanceGroup(kind, group).name)},
+                         {"codes", {CodeJson(texts, codes[0]), CodeJson(texts, codes[1])}}});
+                    out << "  " << BalanceGroup(kind, group).name << " " << Shown(texts, codes[0])
+                        << " " << Shown(texts, codes[1]);
+                }
+                out << "\n";
+            }
+            j[isElement ? "elements" : "modalities"] = std::move(bars);
+        }
+        return Emit(json ? j.dump(2) + "\n" : out.str());
     } catch (const OptionError& e) {
         return Report(e);
     }

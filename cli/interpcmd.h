@@ -23,5 +23,8 @@ using PairCaster = std::function<std::optional<int>(
 int RunEntries(std::vector<std::string> args, const PairCaster& castPair);
 // zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]
 int RunText(std::vector<std::string> args, const PairCaster& castPair);
+// zyn-cli graphcodes [pair options] [--language UK|DK] [--json]: the codes
+// each click on the compatibility, element and modality graphs opens.
+int RunGraphCodes(std::vector<std::string> args, const PairCaster& castPair);
 
 } // namespace zyn::cli

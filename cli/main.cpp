@@ -170,6 +170,7 @@ void Usage(std::ostream& out) {
            "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n"
            "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n"
+           "  zyn-cli graphcodes [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
            "options]\n"
            "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n\n"
@@ -195,10 +196,12 @@ int main(int argc, char** argv) {
         if (command == "batch") return RunBatchCommand(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
+        if (command == "graphcodes") return RunGraphCodes(args, CastPairCharts);
         if (command == "wheel") return RunSiblingProgram("wheel", "zyn-wheel", args);
         if (command == "report") return RunSiblingProgram("report", "zyn-report", args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, scores, batch, entries, text, wheel, report; see "
+                  << "\" (commands: chart, pair, scores, batch, entries, text, graphcodes, wheel, "
+                     "report; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     });

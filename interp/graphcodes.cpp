@@ -91,6 +91,25 @@ TSymbolCodes SymbolButtonCodes(const TGraphScores& scores, int partner, int posi
     return out;
 }
 
+std::optional<TPairLine> PairLine(const TTextStore& texts, std::string_view contact) {
+    // "VEX+MAZ": own point, "X", sign, partner point, "Z".
+    if (contact.size() != 7 || contact[2] != 'X' || contact[6] != 'Z') return std::nullopt;
+    const std::string_view own = contact.substr(0, 2), partner = contact.substr(4, 2);
+    const char sign = contact[3];
+    for (std::string_view none : {"AS", "MC", "DS", "SN"})
+        if (partner == none) return std::nullopt;
+    if (partner == own) return std::nullopt;
+    constexpr std::array<std::string_view, 6> kOrder = {"VE", "MA", "SU", "MO", "ME", "JU"};
+    const auto o = std::find(kOrder.begin(), kOrder.end(), own);
+    const auto q = std::find(kOrder.begin(), kOrder.end(), partner);
+    if (o != kOrder.end() && q < o) return std::nullopt;
+    std::string code = std::string(contact) + "/G";
+    if (texts.Has(code)) return TPairLine{code, false};
+    code = std::string(partner) + "X" + sign + std::string(own) + "Z/G";
+    if (texts.Has(code)) return TPairLine{code, true};
+    return std::nullopt;
+}
+
 std::array<std::string, 2> ElementBarCodes(const TGraphScores& scores, int partner, int element) {
     if (element < 0 || element >= kElementCount) return {};
     const auto e = static_cast<std::size_t>(element);

@@ -68,6 +68,19 @@ struct TSymbolCodes {
 };
 TSymbolCodes SymbolButtonCodes(const TGraphScores& scores, int partner, int position);
 
+// The short line a symbol button lists for one contact of its row
+// ("VEX+MAZ"): the contact's "/G" text, or the same contact stored from the
+// partner point's side ("MAX+VEZ/G"). A pair has no line when the partner
+// point is an angle ("AS", "MC", "DS"), the South Node or the own point, or
+// when it comes before the own point in the order VE, MA, SU, MO, ME, JU
+// (such a pair's line is listed under that point). Nothing when neither text
+// exists.
+struct TPairLine {
+    std::string code;
+    bool partnerSide = false; // found as partner point + "X" + sign + own point + "Z/G"
+};
+std::optional<TPairLine> PairLine(const TTextStore& texts, std::string_view contact);
+
 // Element bar (0 Air, 1 Fire, 2 Water, 3 Earth) or modality bar (0 Cardinal,
 // 1 Fixed, 2 Mutable) of partner 1|2: "X" + letter + band, and that code +
 // "Z" + the other partner's band.

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "analysis/ui/degreedial.h"
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
 #include "data/userfolder.h"
@@ -58,6 +59,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
     RegisterPrintDialogs(registry);
+    RegisterDegreeDials(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {

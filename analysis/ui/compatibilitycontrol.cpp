@@ -338,6 +338,12 @@ void TCompatibility::mousePressEvent(QMouseEvent* event) {
     onBarClick(*this, hit.user, hit.bar, hit.sec, hit.portion, pos);
 }
 
+void TCompatibility::CloseBar() {
+    look_.openedPerson = look_.openedBar = 0;
+    look_.markedPerson = look_.markedSymbol = 0;
+    repaint();
+}
+
 void TCompatibility::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const TCompatibilityLayout l = LayOutCompatibility(rect());

@@ -108,6 +108,8 @@ public:
     int OpenedBar() const { return look_.openedBar; }
     int MarkedPerson() const { return look_.markedPerson; }
     int MarkedSymbol() const { return look_.markedSymbol; }
+    // Shows every bar closed and no symbol marked (a click has been answered).
+    void CloseBar();
 
     const TComPatablePicture& Picture() const { return picture_; }
     // The look with the names of the current charts.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -98,3 +99,49 @@ TEST(CliInterp, BadInputSaysWhatIsWrong) {
 }
 
 } // namespace
+
+// The codes the graph windows open for Anna Berg and Bo Dahl, the pair of the
+// graph window tests: the same figures reach the command line.
+TEST(CliInterp, GraphCodesOfAKnownPair) {
+    const std::string pair =
+        "--name \"Anna Berg\" --date 1985-06-12 --time 14:30 --lat 55N40 --lon 12E35 "
+        "--zone +1:00 --summer 1:00 --sex F --with --name \"Bo Dahl\" --date 1982-11-03 "
+        "--time 06:05 --lat 56N09 --lon 10E13 --zone +1:00 --sex M";
+    const CliRun r = RunCli("graphcodes " + pair + " --json", false);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["overall"]["harmony"]["code"], "8PB");
+    EXPECT_EQ(j["overall"]["tension"]["code"], "8ND");
+    ASSERT_EQ(j["needs"].size(), 7u);
+    const auto& venus = j["needs"][0];
+    EXPECT_EQ(venus["point"], "VE");
+    EXPECT_EQ(venus["label"]["code"], "VETA/VESC");
+    const auto& anna = venus["partners"][0];
+    EXPECT_EQ(anna["symbol"]["code"], "4XD");
+    EXPECT_EQ(anna["groups"]["code"], "0123");
+    std::vector<std::string> lines;
+    for (const auto& l : anna["lines"]) lines.push_back(l["code"]);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"VEX+MAZ/G", "VEX+NNZ/G", "VEX-SUZ/G", "VEX-MEZ/G"}));
+    const auto& mars = j["needs"][1]["partners"][0]["harmony"][0];
+    EXPECT_EQ(mars["code"], "MAX+MOZ");
+    EXPECT_EQ(mars["title"], "Mars to Moon: protective passion");
+    EXPECT_EQ(mars["contribution"], 100);
+    EXPECT_EQ(j["needs"][2]["label"]["code"], "SUGE/SUSC");
+    EXPECT_EQ(j["elements"][0]["codes"][0]["code"], "XAB");
+    EXPECT_EQ(j["elements"][0]["codes"][1]["code"], "XABZB");
+    EXPECT_EQ(j["modalities"][4]["partner"], 2);
+    EXPECT_EQ(j["modalities"][4]["codes"][0]["code"], "XSB");
+    EXPECT_EQ(j["modalities"][4]["codes"][1]["code"], "XSBZD");
+
+    // Person 2 first: the Sun's pair of signs is stored the other way round.
+    const std::string swapped =
+        "--name \"Bo Dahl\" --date 1982-11-03 --time 06:05 --lat 56N09 --lon 10E13 --zone +1:00 "
+        "--with --name \"Anna Berg\" --date 1985-06-12 --time 14:30 --lat 55N40 --lon 12E35 "
+        "--zone +1:00 --summer 1:00";
+    const CliRun s = RunCli("graphcodes " + swapped + " --json", false);
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    const auto sun = nlohmann::json::parse(s.out)["needs"][2]["label"];
+    EXPECT_EQ(sun["code"], "SUGE/SUSC");
+    EXPECT_EQ(sun["subject"], 2);
+}

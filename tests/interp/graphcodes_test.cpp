@@ -56,6 +56,39 @@ TEST(GraphCodes, CodesFromScores) {
     EXPECT_EQ(ModalityBarCodes(s, 2, 2), (std::array<std::string, 2>{"XME", "XMEZA"}));
 }
 
+TEST(GraphCodes, PairLinesOfASymbolButton) {
+    const TTextStore texts =
+        StoreOfCodes({"VEX+MAZ/G", "MAX-VEZ/G", "SUX+MOZ/G", "MOX+SAZ/G", "VEX+ASZ/G"});
+    struct Case {
+        const char* contact;
+        const char* code; // nullptr: no line
+        bool partnerSide;
+    };
+    const Case cases[] = {
+        {"VEX+MAZ", "VEX+MAZ/G", false}, // stored under the own point
+        {"VEX-MAZ", "MAX-VEZ/G", true},  // stored from the partner's side, same sign
+        {"MAX+VEZ", nullptr, false},     // Venus comes first: listed under Venus
+        {"MOX+SUZ", nullptr, false},     // the Sun comes before the Moon
+        {"SUX+MOZ", "SUX+MOZ/G", false},
+        {"SAX+MOZ", "MOX+SAZ/G", true}, // Saturn is outside the order: nothing excluded
+        {"VEX+ASZ", nullptr, false},    // an angle never has a line
+        {"VEX+VEZ", nullptr, false},    // nor the point itself
+        {"VEX+SNZ", nullptr, false},
+        {"VEX+JUZ", nullptr, false}, // no text either way
+        {"VEX+MA", nullptr, false},  // not a contact code
+    };
+    for (const Case& c : cases) {
+        const auto line = PairLine(texts, c.contact);
+        if (!c.code) {
+            EXPECT_FALSE(line) << c.contact;
+            continue;
+        }
+        ASSERT_TRUE(line) << c.contact;
+        EXPECT_EQ(line->code, c.code) << c.contact;
+        EXPECT_EQ(line->partnerSide, c.partnerSide) << c.contact;
+    }
+}
+
 TEST(GraphCodes, DisplayPositionsAndSignPairs) {
     const std::pair<int, const char*> rows[] = {{1, "VE"}, {2, "MA"}, {3, "SU"}, {4, "ME"},
                                                 {5, "MO"}, {6, "DS"}, {7, "MC"}};

@@ -4,6 +4,12 @@
 // Bo Dahl, loaded as the partners (its database must exist: start the
 // program on it once).
 // Usage: zyn-screenshots USER_FOLDER OUTPUT_FOLDER
+#include "analysis/ui/balancecontrol.h"
+#include "analysis/ui/compatibilitycontrol.h"
+#include "analysis/ui/compgraph.h"
+#include "analysis/ui/emgraph.h"
+#include "analysis/ui/interpdlg.h"
+#include "analysis/ui/readmore.h"
 #include "data/database.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
@@ -14,8 +20,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <iostream>
@@ -24,6 +35,8 @@
 namespace {
 
 using namespace zyn;
+
+constexpr const char* kDialSections[] = {"DegreeDial30", "DegreeDial60", "DegreeDial90"};
 
 // The two persons of the fixture, stored and made the current partners.
 void AddFixturePersons(const std::filesystem::path& userFolder) {
@@ -46,6 +59,31 @@ void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// A left click at `at` of `w`, as the mouse gives it.
+void Press(QWidget* w, QPoint at) {
+    const QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Clicks `at` and saves the text dialog that opens as NAME.png.
+bool ShootTextDialog(QWidget* w, QPoint at, const QString& file) {
+    bool saved = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<zyn::TfrmInterp*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        saved = dialog->grab().save(file);
+        dialog->reject();
+    });
+    Press(w, at);
+    Settle();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,9 +103,13 @@ int main(int argc, char** argv) {
     options.userFolder = argv[1];
     options.showTipOfDay = false;
     bool failed = false;
-    options.messages = [&failed](const MessageRequest& r) -> std::optional<MsgResult> {
+    // While texts are optional (a language without interpretation texts yet)
+    // their notices are printed, not failures.
+    bool textsOptional = false;
+    options.messages = [&failed,
+                        &textsOptional](const MessageRequest& r) -> std::optional<MsgResult> {
         std::cerr << r.text.toStdString() << '\n';
-        failed = true;
+        if (!textsOptional) failed = true;
         return MsgResult::Ok;
     };
     TProgram program = StartProgram(options);
@@ -144,6 +186,67 @@ int main(int argc, char** argv) {
          [&](QWidget& w) { view(w).WheelWin()->SetLayout(TWheelWin::kDouble); });
     shot("WheelView", "compatibility", {900, 620}, [&](QWidget& w) { view(w).ShowPage(1); });
     shot("WheelView", "element-modality", {900, 620}, [&](QWidget& w) { view(w).ShowPage(2); });
+    shot("WheelView", "compatibility-help", {900, 620}, [&](QWidget& w) {
+        view(w).ShowPage(1);
+        Settle();
+        view(w).CompatibilityPage()->ReadMoreBar()->Button()->click();
+    });
+    shot("WheelView", "element-modality-help", {900, 620}, [&](QWidget& w) {
+        view(w).ShowPage(2);
+        Settle();
+        view(w).ElementPage()->ElementBar()->Button()->click();
+    });
+    // Texts opened from the graphs: a contact of a stripe, a symbol button
+    // and an element bar.
+    auto textDialogs = [&](const QString& suffix) {
+        QMdiSubWindow* sub = main.OpenChildWindow(QStringLiteral("WheelView"));
+        if (!sub) return;
+        sub->showNormal();
+        sub->resize(900, 620);
+        TWheelView& v = view(*sub->widget());
+        v.ShowPage(1);
+        Settle();
+        TCompatibility* graph = v.CompatibilityPage()->Graph();
+        const TCompatibilityLayout l = LayOutCompatibility(graph->rect());
+        const auto save = [&](const char* name, QWidget* w, QPoint at) {
+            const QString file =
+                out + QLatin1Char('/') + QLatin1String(name) + suffix + QStringLiteral(".png");
+            if (ShootTextDialog(w, at, file)) {
+                std::cout << file.toStdString() << '\n';
+                ++written;
+            } else {
+                std::cerr << "no text dialog for " << name << '\n';
+                if (!textsOptional) failed = true;
+            }
+        };
+        save("text-symbol-button", graph, l.symbolButton[0][0].center());
+        save("text-overall-harmony", graph, l.overallHarmony.center());
+        Press(graph, l.harmonyStripe[0][1].center());
+        Settle();
+        if (QMenu* menu = v.CompatibilityPage()->ContactMenu(); menu && !menu->actions().empty()) {
+            const QString file =
+                out + QStringLiteral("/contact-menu") + suffix + QStringLiteral(".png");
+            QPixmap pm = sub->grab();
+            QPainter painter(&pm);
+            painter.drawPixmap(graph->mapTo(sub, l.harmonyStripe[0][1].center()), menu->grab());
+            painter.end();
+            if (pm.save(file)) {
+                std::cout << file.toStdString() << '\n';
+                ++written;
+            }
+            save("text-contact", menu, menu->actionGeometry(menu->actions().front()).center());
+        }
+        v.ShowPage(2);
+        Settle();
+        TEMGraph* em = v.ElementPage();
+        const TBalanceLayout el = LayOutBalance(TBalanceKind::Element, em->Element()->rect());
+        save("text-element-bar", em->Element(), el.bar[0][1].center());
+        sub->close();
+    };
+    textDialogs(QString());
+    for (const char* section : kDialSections)
+        shot(section, QString::fromLatin1(section).toLower().replace("degreedial", "degree-dial-"),
+             {760, 400}, {});
     main.OpenChildWindow("WheelView")->close();
     printDialogs(QString());
     shot("PlanetsWin", "planet-positions", {320, 420}, {});
@@ -156,6 +259,17 @@ int main(int argc, char** argv) {
     shot("PlanetsWin", "planet-positions-danish", {320, 420}, {});
     shot("WinSymbols", "symbol-explanation-danish", {280, 720}, {});
     printDialogs(QStringLiteral("-danish"));
+    shot("WheelView", "compatibility-danish", {900, 620}, [&](QWidget& w) {
+        view(w).ShowPage(1);
+        Settle();
+        view(w).CompatibilityPage()->ReadMoreBar()->Button()->click();
+    });
+    shot("WheelView", "element-modality-danish", {900, 620},
+         [&](QWidget& w) { view(w).ShowPage(2); });
+    shot("DegreeDial30", "degree-dial-30-danish", {760, 400}, {});
+    textsOptional = true;
+    textDialogs(QStringLiteral("-danish"));
+    textsOptional = false;
 
     main.close();
     program.main.reset();

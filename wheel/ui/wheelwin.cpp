@@ -3,6 +3,8 @@
 #include "analysis/orblevels.h"
 #include "analysis/ui/balancecontrol.h"
 #include "analysis/ui/compatibilitycontrol.h"
+#include "analysis/ui/compgraph.h"
+#include "analysis/ui/emgraph.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/messages.h"
 #include "shell/persondrag.h"
@@ -569,21 +571,12 @@ TWheelView::TWheelView(TAppState& state, QWidget* parent)
     wheelWin_ = new TWheelWin(state_, pages_);
     pages_->addWidget(wheelWin_);
 
-    compatibility_ = new TCompatibility(pages_);
-    compatibility_->setObjectName(QStringLiteral("Compatibility1"));
-    pages_->addWidget(compatibility_);
-
-    auto* balance = new QWidget(pages_);
-    balance->setObjectName(QStringLiteral("EMGraph"));
-    auto* balanceLayout = new QVBoxLayout(balance);
-    balanceLayout->setContentsMargins(1, 1, 1, 1);
-    modality_ = new TModality(balance);
-    modality_->setObjectName(QStringLiteral("Modality1"));
-    element_ = new TElement(balance);
-    element_->setObjectName(QStringLiteral("Element1"));
-    balanceLayout->addWidget(modality_);
-    balanceLayout->addWidget(element_);
-    pages_->addWidget(balance);
+    wheelWin_->setProperty("zynHelpContext", kHoroscopeHelpContext);
+    compGraph_ = new TCompGraph(state_, pages_);
+    pages_->addWidget(compGraph_);
+    emGraph_ = new TEMGraph(state_, pages_);
+    pages_->addWidget(emGraph_);
+    setProperty("zynHelpContext", kHoroscopeHelpContext);
 
     for (int i = 0; i < 3; ++i) tabs_->addTab(QString());
     layout->addWidget(pages_, 1);
@@ -591,13 +584,24 @@ TWheelView::TWheelView(TAppState& state, QWidget* parent)
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         pages_->setCurrentIndex(index);
         setWindowTitle(tabs_->tabText(index));
+        // F1 opens the help of the page shown.
+        setProperty("zynHelpContext", pages_->currentWidget()->property("zynHelpContext"));
     });
+    // The graph pages follow the charts themselves.
+    const auto refreshComp = [this] { compGraph_->RefreshGraph(); };
     connect(&state_, &TAppState::languageChanged, this, [this] {
         ApplyTexts();
-        RefreshGraphs();
+        compGraph_->RefreshGraph();
+        emGraph_->RefreshGraph();
     });
-    connect(&state_, &TAppState::partnersChanged, this, [this] { RefreshGraphs(); });
-    RefreshGraphs();
+    connect(&state_, &TAppState::partnersChanged, this, [this] {
+        compGraph_->RefreshGraph();
+        emGraph_->RefreshGraph();
+    });
+    connect(&state_, &TAppState::settingsChanged, this, refreshComp);
+    connect(&state_, &TAppState::chartChanged, this, [this](int slot) {
+        if (slot == 1 || slot == 2) compGraph_->RefreshGraph();
+    });
     ApplyTexts();
     resize(sizeHint());
 }
@@ -610,45 +614,8 @@ void TWheelView::ApplyTexts() {
     tabs_->setTabText(1, TokenOr(lang, 1270, QStringLiteral("Compatibility")));
     tabs_->setTabText(2, TokenOr(lang, 1250, QStringLiteral("Element")));
     setWindowTitle(tabs_->tabText(tabs_->currentIndex()));
-    auto token = [&lang](int n) { return lang.Token(n); };
-    const bool hu = lang.Country() == "HU";
-    if (lang.Active()) {
-        compatibility_->ApplyTokens(token);
-        modality_->ApplyTokens(token);
-        element_->ApplyTokens(token);
-    }
-    compatibility_->SetReverseNames(hu);
-    modality_->SetReverseNames(hu);
-    element_->SetReverseNames(hu);
 }
 
-void TWheelView::RefreshGraphs() {
-    // The graphs use the partners' charts; each recalculation reaches them.
-    THoroscope* c1 = &state_.Chart(1);
-    THoroscope* c2 = &state_.Chart(2);
-    if (TDataCollection* tables = state_.Data() ? state_.Data()->Collection() : nullptr) {
-        std::array<std::string, kOrbLevelCount> names = kDefaultOrbLevelSets;
-        const auto tokens = state_.Language().OrbLevelNames(); // strong, medium, weak
-        for (std::size_t level = 0; level < names.size(); ++level)
-            if (!tokens[2 - level].empty()) names[level] = tokens[2 - level];
-        try {
-            compatibility_->SetOrbLevels(LoadOrbLevels(*tables, names));
-        } catch (const std::exception& e) {
-            MessageOk(state_, Q(e.what()), kProductTitle);
-        }
-    }
-    compatibility_->SetHoroscope1(c1);
-    compatibility_->SetHoroscope2(c2);
-    modality_->SetHoroscope1(c1);
-    modality_->SetHoroscope2(c2);
-    element_->SetHoroscope1(c1);
-    element_->SetHoroscope2(c2);
-    compatibility_->CalcScores();
-    modality_->CalcBalance();
-    element_->CalcBalance();
-    compatibility_->update();
-    modality_->update();
-    element_->update();
-}
+TCompatibility* TWheelView::CompatibilityGraph() const { return compGraph_->Graph(); }
 
 } // namespace zyn

@@ -21,8 +21,8 @@ class QTabBar;
 namespace zyn {
 
 class TCompatibility;
-class TElement;
-class TModality;
+class TCompGraph;
+class TEMGraph;
 
 // Where the twin layout puts both wheels and both name panels (top-left
 // corners) in a client area of w × h pixels.
@@ -100,20 +100,23 @@ public:
     TWheelWin* WheelWin() const { return wheelWin_; }
     QTabBar* Tabs() const { return tabs_; }
     Q_INVOKABLE void ShowPage(int index);
-    TCompatibility* CompatibilityGraph() const { return compatibility_; }
+    TCompGraph* CompatibilityPage() const { return compGraph_; }
+    TEMGraph* ElementPage() const { return emGraph_; }
+    TCompatibility* CompatibilityGraph() const;
+    // Help context of the horoscope page; the graph pages carry their own and
+    // the window takes the one of the page shown.
+    static constexpr int kHoroscopeHelpContext = 1502;
     QSize sizeHint() const override { return {800, 560}; }
 
 private:
     void ApplyTexts();
-    void RefreshGraphs();
 
     TAppState& state_;
     QTabBar* tabs_;
     QStackedWidget* pages_;
     TWheelWin* wheelWin_;
-    TCompatibility* compatibility_ = nullptr;
-    TElement* element_ = nullptr;
-    TModality* modality_ = nullptr;
+    TCompGraph* compGraph_ = nullptr;
+    TEMGraph* emGraph_ = nullptr;
 };
 
 // The section names under which these windows register and keep their places.
