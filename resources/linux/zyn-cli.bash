@@ -7,7 +7,7 @@ _zyn_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="chart pair scores batch entries text wheel report"
+    local commands="chart pair scores batch entries text graphcodes wheel report"
     local birth="--name --person --user-folder --date --time --unknown-time --place
         --lat --lon --zone --summer --gregorian-start --house --orb-set"
     local pairopts="--with --sex --language"
@@ -73,7 +73,7 @@ _zyn_cli()
             fi
             options="--user-folder"
             ;;
-        entries) options="$birth $pairopts --json" ;;
+        entries | graphcodes) options="$birth $pairopts --json" ;;
         text) options="$birth $pairopts --for --json" ;;
         wheel) options="$birth --with --output --layout --size --bw --aspects --zero-aries-left" ;;
         report) options="$birth $pairopts --output --printer --charts --summary-only
