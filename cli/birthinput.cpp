@@ -108,6 +108,13 @@ BirthSources::BirthSources(std::filesystem::path userFolder)
 BirthSources::~BirthSources() = default;
 
 TDataCollection& BirthSources::Atlas() {
+    // The user's own database holds the places added in the program's atlas
+    // dialog; without one, the delivered atlas.
+    if (!atlasChosen_) {
+        atlasChosen_ = true;
+        if (FindFileIgnoringCase(userFolder_, "Data/ZYN32.db")) UserData();
+    }
+    if (user_) return *user_;
     if (!atlas_) {
         atlasDb_ = TZynDatabase::OpenReadOnly(ResourcePath(kSeedFileName));
         atlas_ = std::make_unique<TDataCollection>(*atlasDb_, "UK");

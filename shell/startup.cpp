@@ -2,6 +2,7 @@
 
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
+#include "data/ui/namelist.h"
 #include "data/userfolder.h"
 #include "interp/ui/interpwin.h"
 #include "shell/mainform.h"
@@ -54,6 +55,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     // The graphs and the remaining windows register here as they join the
     // program.
     RegisterNameDialog(registry);
+    RegisterDataWindows(registry);
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
 }
