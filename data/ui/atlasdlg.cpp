@@ -8,6 +8,7 @@
 #include "shell/messages.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,6 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTime>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -128,10 +128,11 @@ std::int64_t LongitudeOf(const TAngleFields& a, const TLanguage& l) {
     return AngleOf(a, l, tok::kWest, tok::kEast, false);
 }
 
+// Hours and minutes, "1:00": an offset is no time of day, so neither seconds
+// nor AM/PM of a locale's time format belong to it.
 QString ClockText(std::int64_t hhmm) {
     const std::int64_t n = std::llabs(hhmm);
-    const QTime t(static_cast<int>(n / 100 % 24), static_cast<int>(n % 100 % 60));
-    return QLocale().toString(t, QLocale::ShortFormat);
+    return QString::number(n / 100) + QLatin1Char(':') + Padded(n % 100, 2);
 }
 
 QString DateText(std::int64_t dateNumber) {

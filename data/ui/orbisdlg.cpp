@@ -70,10 +70,11 @@ TOrbisDlg::TOrbisDlg(TAppState& state, const QString& currentSet, QWidget* paren
         }
     }
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->horizontalHeader()->setDefaultSectionSize(36);
+    grid_->horizontalHeader()->setDefaultSectionSize(34);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(20);
-    grid_->setMinimumSize(36 * kOrbSetAspects + 40, 20 * kOrbSetPoints + 30);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("Sets"));
@@ -143,6 +144,21 @@ void TOrbisDlg::Translate() {
     nameLabel_->setText(key("NameOfOrbDefinitio", "&Name of Orb Definition"));
     for (int r = 0; r < kOrbSetPoints; ++r)
         grid_->verticalHeaderItem(r)->setToolTip(Q(state_.Language().NameByReference(r + 1)));
+    FitGrid();
+}
+
+void TOrbisDlg::FitGrid() {
+    // The whole grid in view: the cells, the headers (in the font the
+    // language gave them) and the frame.
+    const int frame = 2 * grid_->frameWidth() + 2;
+    grid_->setFixedSize(
+        grid_->verticalHeader()->sizeHint().width() + grid_->horizontalHeader()->length() + frame,
+        grid_->horizontalHeader()->sizeHint().height() + grid_->verticalHeader()->length() + frame);
+}
+
+void TOrbisDlg::showEvent(QShowEvent* e) {
+    FitGrid();
+    QDialog::showEvent(e);
 }
 
 void TOrbisDlg::FillList(const QString& select) {

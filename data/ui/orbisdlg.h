@@ -40,8 +40,12 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Translate();
+    void FitGrid();
     void FillList(const QString& select);
     void SelectionChanged();
     void NameEdited(const QString& text);

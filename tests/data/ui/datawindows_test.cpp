@@ -387,7 +387,7 @@ TEST_F(AtlasDialog, ZoneHistoryAddsListsRefusesAndDeletes) {
     const QString line = atlas_->HistoryLines()[0];
     EXPECT_TRUE(line.contains(QStringLiteral(" --> "))) << line.toStdString();
     EXPECT_TRUE(line.endsWith(QLatin1Char(' ') + Token(171))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QLocale().toString(QTime(1, 0), QLocale::ShortFormat)));
+    EXPECT_TRUE(line.contains(QStringLiteral(" --> 1:00 "))) << line.toStdString();
     EXPECT_EQ(TAtlasStore(Data()).ZoneHistory(1001), (std::vector<TZoneEntry>{{19400401, -100}}));
 
     // Refused with a beep: the same start date, a year out of range.
