@@ -1090,6 +1090,13 @@ void TNameDlg::LeaveState() {
             TAtlasDlg atlas(state_, this);
             atlas.Prepare(text.trimmed());
             atlas.exec();
+            // A state just added is taken at once.
+            if (const auto added = atlas_.ResolveState(S(text))) {
+                stateField_->setText(Q(added->name));
+                search_.SetCurrentStateId(atlas_.StateIdOf(added->name));
+                town_->clear();
+                return;
+            }
         } catch (const std::exception& e) {
             Inform(Q(e.what()));
         }

@@ -556,6 +556,27 @@ TEST_F(DataWindows, UnknownTownIsSavedThroughTheSavePlaceDialog) {
     EXPECT_EQ(Child<QLineEdit>(names, "LatMin")->text(), QStringLiteral("40"));
 }
 
+// An unknown country in the name dialog opens the atlas on that name; a state
+// saved there is taken by the name dialog.
+TEST_F(DataWindows, UnknownStateIsAddedThroughTheAtlasDialog) {
+    TNameDlg names(*state_);
+    names.Prepare();
+    Show(names);
+    QString preset;
+    WhenModal([&](QWidget& atlas) {
+        preset = Child<QLineEdit>(atlas, "StateName")->text();
+        Type(atlas, "NorthDeg", QStringLiteral("40"));
+        Type(atlas, "NorthDir", QStringLiteral("N"));
+        Click(atlas, "Save");
+        Click(atlas, "Close");
+    });
+    Type(names, "State", QStringLiteral("Atlantis"));
+    EXPECT_EQ(preset, QStringLiteral("Atlantis"));
+    ASSERT_TRUE(TAtlasStore(Data()).State("Atlantis"));
+    EXPECT_EQ(TAtlasStore(Data()).State("Atlantis")->maxLatitude, 4000);
+    EXPECT_EQ(Child<QLineEdit>(names, "State")->text(), QStringLiteral("Atlantis"));
+}
+
 // The store keeps a region whole: a new region whose entries cannot all be
 // stored is not stored at all.
 TEST_F(DataWindows, AtlasChangesAreWholeOrNothing) {
