@@ -2,6 +2,7 @@
 #include "calc/resources.h"
 #include "data/atlasstore.h"
 #include "data/database.h"
+#include "data/orbstore.h"
 #include "data/tsv.h"
 
 #include <gtest/gtest.h>
@@ -222,7 +223,22 @@ TEST(CliPlace, PlacesTheUserAddedAreFoundInTheUsersDatabase) {
         ASSERT_EQ(atlas.SavePlace("Denmark", {"", "Testby", 5512, -1105, "", ""}, "Test/Zone",
                                   "Test/Summer", false),
                   zyn::TAtlasStore::TPlaceSave::Stored);
+        // An orb set of the user's, with wide orbs for every aspect.
+        zyn::TOrbRows wide{};
+        for (auto& row : wide) row.fill(12);
+        ASSERT_EQ(zyn::TOrbStore(data).Save("Wide", wide, false), zyn::TOrbStore::TChange::Done);
     }
+    // The user's orb sets are known as well: wider orbs, more aspects.
+    const auto aspects = [&](const std::string& orbSet) {
+        const CliRun run = RunCli(args + " --orb-set " + orbSet);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        return run.exitCode == 0 ? nlohmann::json::parse(run.out)["aspects"].size() : 0;
+    };
+    EXPECT_GT(aspects("wide"), aspects("Synastry"));
+    EXPECT_GT(aspects("Synastry"), aspects("Strong"));
+    const CliRun unknown = RunCli(args + " --orb-set Narrow");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.out.find("Wide"), std::string::npos) << unknown.out;
     CliRun r = RunCli(args);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out);
