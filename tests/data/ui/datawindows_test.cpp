@@ -66,16 +66,17 @@ private:
 // Runs `work` on the next modal dialog once it is shown (a dialog opened by
 // the code under test runs its own event loop).
 void WhenModal(std::function<void(QWidget&)> work) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll, work] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() != QLatin1String("NameDlg")) {
-            work(*modal);
+        if (!modal || !modal->isVisible() || modal->objectName() == QLatin1String("NameDlg"))
             return;
-        }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
+        timer->stop();
+        timer->deleteLater();
+        work(*modal);
+    });
+    timer->start();
 }
 
 class DataWindows : public ::testing::Test {
