@@ -4,7 +4,9 @@
 #include "calc/timecalc.h"
 #include "cli/birthargs.h"
 #include "data/atlassearch.h"
+#include "data/collation.h"
 #include "data/encodings.h"
+#include "data/orbstore.h"
 #include "data/timecheck.h"
 #include "data/userfolder.h"
 
@@ -108,6 +110,13 @@ BirthSources::BirthSources(std::filesystem::path userFolder)
 BirthSources::~BirthSources() = default;
 
 TDataCollection& BirthSources::Atlas() {
+    // The user's own database holds the places added in the program's atlas
+    // dialog; without one, the delivered atlas.
+    if (!atlasChosen_) {
+        atlasChosen_ = true;
+        if (FindFileIgnoringCase(userFolder_, "Data/ZYN32.db")) UserData();
+    }
+    if (user_) return *user_;
     if (!atlas_) {
         atlasDb_ = TZynDatabase::OpenReadOnly(ResourcePath(kSeedFileName));
         atlas_ = std::make_unique<TDataCollection>(*atlasDb_, "UK");
@@ -180,9 +189,23 @@ BirthData ToBirthData(const BirthOptions& o, BirthSources& sources) {
         birth.houseSystem = kPlacidus;
     else
         throw BadInput{"--house: \"" + Shown(o.house) + "\" is not one of placidus, koch, equal"};
-    if (o.orbSet != "Synastry")
-        throw BadInput{"--orb-set: unknown orb set \"" + Shown(o.orbSet) +
-                       "\" (built in: Synastry)"};
+    // Synastry is the chart's own; any other set comes from the database that
+    // also gives the atlas (the user's own sets when the user has a database).
+    if (!EqualIgnoringCase(o.orbSet, "Synastry")) {
+        RequireUtf8(o.orbSet, "--orb-set");
+        TDataCollection& data = sources.Atlas();
+        std::string names;
+        for (const TOrbSetInfo& set : TOrbStore(data).Sets()) {
+            if (EqualIgnoringCase(set.name, o.orbSet)) {
+                birth.orbs = data.LoadOrbSet(set.name);
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + set.name;
+        }
+        if (!birth.orbs)
+            throw BadInput{"--orb-set: unknown orb set \"" + Shown(o.orbSet) +
+                           "\" (stored: " + names + ")"};
+    }
 
     if (auto w = CalendarWarning(b.birthDate, b.gregorianStart)) birth.warnings.push_back(*w);
     // The clock's history is known only for offsets taken from the atlas.

@@ -29,7 +29,8 @@ struct BirthOptions {
 };
 
 // The databases birth data may need, each opened on first use and then kept:
-// the delivered atlas and the user's stored persons.
+// the atlas (the user's database when there is one, since it holds the places
+// the user added; the delivered seed otherwise) and the user's stored persons.
 class BirthSources {
 public:
     explicit BirthSources(std::filesystem::path userFolder = {});
@@ -46,6 +47,7 @@ private:
     std::filesystem::path userFolder_;
     std::unique_ptr<TZynDatabase> atlasDb_, userDb_;
     std::unique_ptr<TDataCollection> atlas_, user_;
+    bool atlasChosen_ = false;
 };
 
 // Reads and checks the options (BadInput with a one-line message otherwise).

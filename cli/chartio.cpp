@@ -187,6 +187,7 @@ void Assign(THoroscope& chart, const BirthData& b) {
     chart.SetActive(false);
     // Before the latitude, which may still force Equal houses.
     chart.SetHouseSystem(b.houseSystem);
+    if (b.orbs) chart.SetOrbs(*b.orbs);
     AssignBirthData(b.person, chart);
 }
 

@@ -18,6 +18,9 @@ namespace zyn::cli {
 struct BirthData {
     TBirthData person;
     HouseSystemCode houseSystem = kPlacidus;
+    // A stored orb set other than the built-in Synastry; nothing keeps the
+    // chart's own orbs.
+    std::optional<TOrbTable> orbs;
     // Times the clock or the calendar of the place never showed or showed
     // twice, resolved all the same; one line each.
     std::vector<std::string> warnings;

@@ -48,7 +48,9 @@ void AddBirthOptions(CLI::App& app, BirthCommandOptions& c) {
                    "--place, else 1582-10-15)");
     app.add_option("--house", o.house, "house system")
         ->check(CLI::IsMember({"placidus", "koch", "equal"}));
-    app.add_option("--orb-set", o.orbSet, "orb set (built in: Synastry)");
+    app.add_option("--orb-set", o.orbSet,
+                   "orb set: Synastry (built in), or one stored in the database (Strong, "
+                   "Medium, Weak, or one made in the orb dialog)");
     app.footer(kBirthConventions);
 }
 

@@ -261,4 +261,86 @@ std::string HighestStateId(std::string_view statesTable) {
     return "SELECT max(CAST(\"StateID\" AS INTEGER)) FROM " + Identifier(statesTable);
 }
 
+namespace {
+constexpr std::string_view kStateFields =
+    "\"StateID\", \"StateName\", \"MaxLatitude\", \"MinLatitude\", \"MaxLongitude\", "
+    "\"MinLongitude\"";
+constexpr std::string_view kPlaceFields =
+    "\"StateID\", \"PlaceName\", \"Latitude\", \"Longitude\", \"ZoneRef\", \"SummerRef\"";
+std::string Text(std::string_view v) { return std::string(v); }
+} // namespace
+
+std::string StateByName(std::string_view statesTable) {
+    return "SELECT " + Text(kStateFields) + " FROM " + Identifier(statesTable) +
+           " WHERE \"StateName\" = ?1 ORDER BY \"StateName\", rowid LIMIT 1";
+}
+
+std::string FirstState(std::string_view statesTable) {
+    return "SELECT " + Text(kStateFields) + " FROM " + Identifier(statesTable) +
+           " ORDER BY \"StateName\", rowid LIMIT 1";
+}
+
+std::string InsertState(std::string_view statesTable) {
+    return "INSERT INTO " + Identifier(statesTable) + " (" + Text(kStateFields) +
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+}
+
+std::string UpdateStateBounds(std::string_view statesTable) {
+    return "UPDATE " + Identifier(statesTable) +
+           " SET \"MaxLatitude\" = ?2, \"MinLatitude\" = ?3, \"MaxLongitude\" = ?4, "
+           "\"MinLongitude\" = ?5 WHERE \"StateID\" = ?1";
+}
+
+std::string PlaceByKey(std::string_view placesTable) {
+    return "SELECT " + Text(kPlaceFields) + " FROM " + Identifier(placesTable) +
+           " WHERE \"StateID\" = ?1 AND \"PlaceName\" = ?2 "
+           "ORDER BY \"StateID\", \"PlaceName\", rowid LIMIT 1";
+}
+
+std::string FirstPlaceOf(std::string_view placesTable) {
+    return "SELECT " + Text(kPlaceFields) + " FROM " + Identifier(placesTable) +
+           " WHERE \"StateID\" = ?1 ORDER BY \"StateID\", \"PlaceName\", rowid LIMIT 1";
+}
+
+std::string InsertPlace(std::string_view placesTable) {
+    return "INSERT INTO " + Identifier(placesTable) + " (" + Text(kPlaceFields) +
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+}
+
+std::string UpdatePlace(std::string_view placesTable) {
+    return "UPDATE " + Identifier(placesTable) +
+           " SET \"Latitude\" = ?3, \"Longitude\" = ?4, \"ZoneRef\" = ?5, \"SummerRef\" = ?6 "
+           "WHERE \"StateID\" = ?1 AND \"PlaceName\" = ?2";
+}
+
+std::string OrbSets(std::string_view orbisTable) {
+    return "SELECT \"OrbisName\", \"SystemOrbis\" FROM " + Identifier(orbisTable) +
+           " ORDER BY \"OrbisName\", rowid";
+}
+
+std::string OrbSetFlag(std::string_view orbisTable) {
+    return "SELECT \"SystemOrbis\" FROM " + Identifier(orbisTable) +
+           " WHERE \"OrbisName\" = ?1 ORDER BY rowid LIMIT 1";
+}
+
+std::string InsertUserOrbSet(std::string_view orbisTable) {
+    return "INSERT INTO " + Identifier(orbisTable) +
+           " (\"OrbisName\", \"SystemOrbis\") VALUES (?1, 0)";
+}
+
+std::string DeleteOrbSet(std::string_view orbisTable) {
+    return "DELETE FROM " + Identifier(orbisTable) + " WHERE \"OrbisName\" = ?1";
+}
+
+std::string DeleteOrbRows(std::string_view orbDefTable) {
+    return "DELETE FROM " + Identifier(orbDefTable) + " WHERE \"OrbisName\" = ?1";
+}
+
+std::string InsertOrbRow(std::string_view orbDefTable) {
+    return "INSERT INTO " + Identifier(orbDefTable) +
+           " (\"OrbisName\", \"OrbisPlanetOrCusp\", \"D_0\", \"D_30\", \"D_45\", \"D_60\", "
+           "\"D_90\", \"D_120\", \"D_135\", \"D_150\", \"D_180\") "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+}
+
 } // namespace zyn::sql

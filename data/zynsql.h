@@ -96,4 +96,84 @@ std::string HighestZoneId();
 std::string HighestSummerId();
 std::string HighestStateId(std::string_view statesTable);
 
+// ---- Editing the atlas ------------------------------------------------------
+
+// ?1 state name (without regard to case): StateID, StateName, MaxLatitude,
+// MinLatitude, MaxLongitude, MinLongitude.
+std::string StateByName(std::string_view statesTable);
+// The first state in name order, fields as StateByName.
+std::string FirstState(std::string_view statesTable);
+// ?1..?6 StateID, StateName, MaxLatitude, MinLatitude, MaxLongitude, MinLongitude.
+std::string InsertState(std::string_view statesTable);
+// ?1 StateID, ?2..?5 the four bounds.
+std::string UpdateStateBounds(std::string_view statesTable);
+// ?1 StateID, ?2 place name (without regard to case): StateID, PlaceName,
+// Latitude, Longitude, ZoneRef, SummerRef.
+std::string PlaceByKey(std::string_view placesTable);
+// ?1 StateID: its first place in key order, fields as PlaceByKey.
+std::string FirstPlaceOf(std::string_view placesTable);
+// ?1..?6 StateID, PlaceName, Latitude, Longitude, ZoneRef, SummerRef.
+std::string InsertPlace(std::string_view placesTable);
+// ?1 StateID, ?2 PlaceName, ?3..?6 Latitude, Longitude, ZoneRef, SummerRef.
+std::string UpdatePlace(std::string_view placesTable);
+// ?1 region name (without regard to case): ZoneID, ZoneName, GregDate.
+inline constexpr std::string_view kZoneRegionByName =
+    "SELECT \"ZoneID\", \"ZoneName\", \"GregDate\" FROM \"ZONEID\" WHERE \"ZoneName\" = ?1 "
+    "ORDER BY \"ZoneName\", rowid LIMIT 1";
+// ?1 ZoneID: the region's name.
+inline constexpr std::string_view kZoneNameById =
+    "SELECT \"ZoneName\" FROM \"ZONEID\" WHERE \"ZoneID\" = ?1 ORDER BY rowid LIMIT 1";
+// ?1 ZoneID, ?2 name, ?3 GregDate.
+inline constexpr std::string_view kInsertZoneRegion =
+    "INSERT INTO \"ZONEID\" (\"ZoneID\", \"ZoneName\", \"GregDate\") VALUES (?1, ?2, ?3)";
+// ?1 ZoneID, ?2 GregDate.
+inline constexpr std::string_view kUpdateGregDate =
+    "UPDATE \"ZONEID\" SET \"GregDate\" = ?2 WHERE \"ZoneID\" = ?1";
+// ?1 ZoneID: StartDate, TimeDelta in key order.
+inline constexpr std::string_view kZoneHistory =
+    "SELECT \"StartDate\", \"TimeDelta\" FROM \"ZONE\" WHERE \"ZoneID\" = ?1 "
+    "ORDER BY \"ZoneID\", \"StartDate\", rowid";
+// ?1 ZoneID, ?2 StartDate, ?3 TimeDelta.
+inline constexpr std::string_view kInsertZoneEntry =
+    "INSERT INTO \"ZONE\" (\"ZoneID\", \"StartDate\", \"TimeDelta\") VALUES (?1, ?2, ?3)";
+// ?1 ZoneID, ?2 StartDate.
+inline constexpr std::string_view kZoneEntryExists =
+    "SELECT 1 FROM \"ZONE\" WHERE \"ZoneID\" = ?1 AND \"StartDate\" = ?2 LIMIT 1";
+inline constexpr std::string_view kDeleteZoneEntry =
+    "DELETE FROM \"ZONE\" WHERE \"ZoneID\" = ?1 AND \"StartDate\" = ?2";
+// ?1 region name (without regard to case): SummerID, SummerName.
+inline constexpr std::string_view kSummerRegionByName =
+    "SELECT \"SummerID\", \"SummerName\" FROM \"SUMMERID\" WHERE \"SummerName\" = ?1 "
+    "ORDER BY \"SummerName\", rowid LIMIT 1";
+inline constexpr std::string_view kSummerNameById =
+    "SELECT \"SummerName\" FROM \"SUMMERID\" WHERE \"SummerID\" = ?1 ORDER BY rowid LIMIT 1";
+// ?1 SummerID, ?2 name.
+inline constexpr std::string_view kInsertSummerRegion =
+    "INSERT INTO \"SUMMERID\" (\"SummerID\", \"SummerName\") VALUES (?1, ?2)";
+// ?1 SummerID: FromDate, FromTime, TimeDiff in key order.
+inline constexpr std::string_view kSummerHistory =
+    "SELECT \"FromDate\", \"FromTime\", \"TimeDiff\" FROM \"SUMMER\" WHERE \"SummerID\" = ?1 "
+    "ORDER BY \"SummerID\", \"FromDate\", rowid";
+// ?1 SummerID, ?2 FromDate, ?3 FromTime, ?4 TimeDiff.
+inline constexpr std::string_view kInsertSummerEntry =
+    "INSERT INTO \"SUMMER\" (\"SummerID\", \"FromDate\", \"FromTime\", \"TimeDiff\") "
+    "VALUES (?1, ?2, ?3, ?4)";
+inline constexpr std::string_view kSummerEntryExists =
+    "SELECT 1 FROM \"SUMMER\" WHERE \"SummerID\" = ?1 AND \"FromDate\" = ?2 LIMIT 1";
+inline constexpr std::string_view kDeleteSummerEntry =
+    "DELETE FROM \"SUMMER\" WHERE \"SummerID\" = ?1 AND \"FromDate\" = ?2";
+
+// ---- Editing the orb sets ---------------------------------------------------
+
+// Every set: OrbisName, SystemOrbis, in key order.
+std::string OrbSets(std::string_view orbisTable);
+// ?1 name (exactly as stored): SystemOrbis.
+std::string OrbSetFlag(std::string_view orbisTable);
+// ?1 name.
+std::string InsertUserOrbSet(std::string_view orbisTable);
+std::string DeleteOrbSet(std::string_view orbisTable);
+std::string DeleteOrbRows(std::string_view orbDefTable);
+// ?1 name, ?2 point, ?3..?11 D_0 ... D_180.
+std::string InsertOrbRow(std::string_view orbDefTable);
+
 } // namespace zyn::sql

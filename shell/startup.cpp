@@ -3,6 +3,7 @@
 #include "analysis/ui/degreedial.h"
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
+#include "data/ui/namelist.h"
 #include "data/userfolder.h"
 #include "interp/ui/interpwin.h"
 #include "print/ui/printdialogs.h"
@@ -56,6 +57,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     // The graphs and the remaining windows register here as they join the
     // program.
     RegisterNameDialog(registry);
+    RegisterDataWindows(registry);
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
     RegisterPrintDialogs(registry);

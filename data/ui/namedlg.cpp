@@ -3,6 +3,8 @@
 #include "calc/errors.h"
 #include "data/textfold.h"
 #include "data/timecheck.h"
+#include "data/ui/atlasdlg.h"
+#include "data/ui/nowdlg.h"
 #include "data/ui/recordtext.h"
 #include "data/ui/searchdlg.h"
 #include "settings/qt/settings_qt.h"
@@ -1083,9 +1085,22 @@ void TNameDlg::LeaveState() {
         if (changed) town_->clear();
         return;
     }
-    // Adding a state belongs to the atlas dialog, which is not part of the
-    // program yet: the question is asked, the answer changes nothing.
-    AskConfirmation(state_, QLatin1Char('"') + text.toUpper() + Token(454));
+    if (AskConfirmation(state_, QLatin1Char('"') + text.toUpper() + Token(454))) {
+        try {
+            TAtlasDlg atlas(state_, this);
+            atlas.Prepare(text.trimmed());
+            atlas.exec();
+            // A state just added is taken at once.
+            if (const auto added = atlas_.ResolveState(S(text))) {
+                stateField_->setText(Q(added->name));
+                search_.SetCurrentStateId(atlas_.StateIdOf(added->name));
+                town_->clear();
+                return;
+            }
+        } catch (const std::exception& e) {
+            Inform(Q(e.what()));
+        }
+    }
     FocusLater(stateField_);
 }
 
@@ -1102,8 +1117,19 @@ void TNameDlg::LeaveTown() {
     auto m = atlas_.ResolvePlace(id, S(text));
     if (!m) m = atlas_.CompletePlace(id, S(text));
     if (!m) {
-        AskConfirmation(state_, text.toUpper() + QLatin1Char(' ') + Token(454));
+        bool stored = false;
+        if (AskConfirmation(state_, text.toUpper() + QLatin1Char(' ') + Token(454))) {
+            try {
+                TSavePlaceDlg save(state_, stateField_->text(), text, LatitudeValue(),
+                                   LongitudeValue(), this);
+                stored = save.exec() == QDialog::Accepted;
+            } catch (const std::exception& e) {
+                Inform(Q(e.what()));
+            }
+        }
         if (pages_->currentIndex() == 0) FocusLater(town_);
+        // The place just stored fills in its coordinates and offsets.
+        if (stored && atlas_.ResolvePlace(id, S(text))) LeaveTown();
         return;
     }
     filling_ = true;
@@ -1165,7 +1191,7 @@ void TNameDlg::HereAndNowClick() {
         stateField_->setText(here.left(bar));
         town_->setText(here.mid(bar + 1).left(150));
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = HereAndNowMoment(state_);
     day_->setText(Padded(now.date().day(), 2));
     month_->setText(Padded(now.date().month(), 2));
     year_->setText(QString::number(now.date().year()));

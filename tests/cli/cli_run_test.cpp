@@ -1,6 +1,8 @@
 // Runs the real zyn-cli binary on known charts and on bad input.
 #include "calc/resources.h"
+#include "data/atlasstore.h"
 #include "data/database.h"
+#include "data/orbstore.h"
 #include "data/tsv.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,10 +25,15 @@ struct CliRun {
     std::string out; // standard output and standard error together
 };
 
-// Standard error joins standard output unless `redirect` says otherwise.
+// Standard error joins standard output unless `redirect` says otherwise. The
+// default user folder lies where no database is, so that the atlas is the
+// delivered one unless a test names a user folder.
 CliRun RunCli(const std::string& args, const std::string& redirect = "2>&1") {
     CliRun r;
-    const std::string command = std::string(ZYN_CLI_PATH) + " " + args + " " + redirect;
+    const std::string noUserData =
+        (std::filesystem::temp_directory_path() / "zyn-cli-test-no-user-data").string();
+    const std::string command = "XDG_DATA_HOME='" + noUserData + "' " + std::string(ZYN_CLI_PATH) +
+                                " " + args + " " + redirect;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
@@ -194,6 +202,55 @@ TEST(CliPerson, StoredPersonComesFromTheUsersDatabase) {
     r = RunCli("chart --person \"Albert Einstein\" --user-folder " + (folder / "none").string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("no database of the program"), std::string::npos) << r.out;
+    fs::remove_all(folder);
+}
+
+TEST(CliPlace, PlacesTheUserAddedAreFoundInTheUsersDatabase) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "zyn-cli-user-place-test";
+    fs::remove_all(folder);
+    const std::string args = "chart --date 1990-07-01 --time 12:00 --place \"Denmark|Testby\" "
+                             "--json --user-folder " +
+                             folder.string();
+    {
+        auto db = zyn::TZynDatabase::Connect(folder, fs::path(ZYN_BUILD_RESOURCES_DIR) /
+                                                         zyn::kSeedFileName);
+        zyn::TDataCollection data(*db, "UK");
+        data.SetTablesActive(true);
+        zyn::TAtlasStore atlas(data);
+        atlas.CreateZoneRegion("Test/Zone", 15821015, {{19000101, -330}});
+        atlas.CreateSummerRegion("Test/Summer", {{19800101, 0, 45}});
+        ASSERT_EQ(atlas.SavePlace("Denmark", {"", "Testby", 5512, -1105, "", ""}, "Test/Zone",
+                                  "Test/Summer", false),
+                  zyn::TAtlasStore::TPlaceSave::Stored);
+        // An orb set of the user's, with wide orbs for every aspect.
+        zyn::TOrbRows wide{};
+        for (auto& row : wide) row.fill(12);
+        ASSERT_EQ(zyn::TOrbStore(data).Save("Wide", wide, false), zyn::TOrbStore::TChange::Done);
+    }
+    // The user's orb sets are known as well: wider orbs, more aspects.
+    const auto aspects = [&](const std::string& orbSet) {
+        const CliRun run = RunCli(args + " --orb-set " + orbSet);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        return run.exitCode == 0 ? nlohmann::json::parse(run.out)["aspects"].size() : 0;
+    };
+    EXPECT_GT(aspects("wide"), aspects("Synastry"));
+    EXPECT_GT(aspects("Synastry"), aspects("Strong"));
+    const CliRun unknown = RunCli(args + " --orb-set Narrow");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.out.find("Wide"), std::string::npos) << unknown.out;
+    CliRun r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["birth"]["town"], "Testby");
+    EXPECT_NEAR(j["birth"]["latitude"].get<double>(), 55.2, 1e-6);
+    EXPECT_NEAR(j["birth"]["longitude"].get<double>(), 11 + 5 / 60.0, 1e-6); // printed to 6 places
+    EXPECT_EQ(j["birth"]["zone_minutes_east"], 210);
+    EXPECT_EQ(j["birth"]["summer_minutes"], 45);
+    // Without the user's database, the delivered atlas has no such place.
+    r = RunCli("chart --date 1990-07-01 --time 12:00 --place \"Denmark|Testby\"");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("atlas has no"), std::string::npos) << r.out;
     fs::remove_all(folder);
 }
 

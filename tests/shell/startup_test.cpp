@@ -395,7 +395,7 @@ TEST_F(StartUp, ChildWindowPositionsAreSavedAndRestored) {
         QMdiSubWindow* sub = main->OpenChildWindow("WinSymbols");
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(main->OpenChildWindow("winsymbols"), sub) << "one window of a kind";
-        EXPECT_EQ(main->OpenChildWindow("WinNames"), nullptr) << "nothing registered";
+        EXPECT_EQ(main->OpenChildWindow("NoSuchWindow"), nullptr) << "nothing registered";
         sub->setGeometry(placed);
         // The open window follows the language.
         auto* button = sub->findChild<QPushButton*>("tagged");

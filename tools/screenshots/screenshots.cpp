@@ -11,6 +11,7 @@
 #include "analysis/ui/interpdlg.h"
 #include "analysis/ui/readmore.h"
 #include "data/database.h"
+#include "data/ui/atlasdlg.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
@@ -18,6 +19,9 @@
 #include "wheel/ui/wheelwin.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -254,6 +258,71 @@ int main(int argc, char** argv) {
     shot("WinAspects", "aspect-grid", {520, 560}, tab(0));
     shot("WinAspects", "aspect-grid-person", {520, 560}, tab(1));
     shot("WinSymbols", "symbol-explanation", {280, 720}, {});
+    // The data windows: the name list (a child window) and the dialogs,
+    // shown without their modal loop.
+    auto dialogShot = [&](const QString& section, const QString& name,
+                          const std::function<void(QWidget&)>& prepare) {
+        std::unique_ptr<QWidget> w(program.state->Windows().Create(section, *program.state));
+        if (!w) {
+            std::cerr << "no window " << section.toStdString() << '\n';
+            failed = true;
+            return;
+        }
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+        if (prepare) prepare(*w);
+        Settle();
+        const QString file = out + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!w->grab().save(file)) {
+            std::cerr << "cannot write " << file.toStdString() << '\n';
+            failed = true;
+            return;
+        }
+        std::cout << file.toStdString() << '\n';
+        ++written;
+    };
+    // A page of the atlas as typing the state's and the place's names and
+    // leaving the fields shows it.
+    auto atlasPage = [](int page, const QString& state, const QString& place) {
+        return [=](QWidget& w) {
+            auto* tabs = w.findChild<QTabBar*>();
+            auto* stateField = w.findChild<QLineEdit*>(QStringLiteral("StateName"));
+            stateField->setText(state);
+            QMetaObject::invokeMethod(stateField, "editingFinished");
+            if (page > 0) {
+                tabs->setCurrentIndex(1);
+                w.findChild<QLineEdit*>(QStringLiteral("PlaceName"))->setText(place);
+                tabs->setCurrentIndex(0);
+            }
+            tabs->setCurrentIndex(page);
+            if (auto* list = w.findChild<QListWidget*>(page == 3 ? QStringLiteral("SummerHistory")
+                                                                 : QStringLiteral("ZoneHistory")))
+                if (list->count() > 0) list->setCurrentRow(list->count() - 1);
+        };
+    };
+    auto dataWindows = [&](const QString& suffix, const QString& state, const QString& place) {
+        shot("WinNames", "name-list" + suffix, {260, 360}, {});
+        main.OpenChildWindow("WinNames")->close();
+        dialogShot("AtlasDlg", "atlas-countries" + suffix, atlasPage(0, state, place));
+        dialogShot("AtlasDlg", "atlas-place" + suffix, atlasPage(1, state, place));
+        dialogShot("AtlasDlg", "atlas-time-zone" + suffix, atlasPage(2, state, place));
+        dialogShot("AtlasDlg", "atlas-summer-times" + suffix, atlasPage(3, state, place));
+        dialogShot("SetNowDlg", "define-now" + suffix, {});
+        dialogShot("OrbisDlg", "orb-dialog" + suffix, {});
+        // The save-place dialog, which the name dialog opens for a new town.
+        TSavePlaceDlg save(*program.state, state, QStringLiteral("Nyby"), 56.40L, -9.50L);
+        save.show();
+        Settle();
+        const QString file = out + QStringLiteral("/save-place") + suffix + QStringLiteral(".png");
+        if (save.grab().save(file)) {
+            std::cout << file.toStdString() << '\n';
+            ++written;
+        } else {
+            failed = true;
+        }
+    };
+    dataWindows({}, QStringLiteral("Denmark"), QStringLiteral("Copenhagen"));
+
     // The same tables in Danish.
     program.state->SwitchLanguage(2);
     shot("PlanetsWin", "planet-positions-danish", {320, 420}, {});
@@ -270,6 +339,7 @@ int main(int argc, char** argv) {
     textsOptional = true;
     textDialogs(QStringLiteral("-danish"));
     textsOptional = false;
+    dataWindows(QStringLiteral("-danish"), QStringLiteral("Danmark"), QStringLiteral("Copenhagen"));
 
     main.close();
     program.main.reset();
