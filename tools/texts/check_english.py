@@ -30,7 +30,7 @@ will would should could shall from into about what when where while who whom
 whose because though although very much than also only even
 has had been being does doesn't don't can't isn't it's you're
 of are was were his she he him herself himself its our we us
-each both feel feels loves needs then shows gives makes takes brings
+each both feel feels loves needs then shows makes takes brings
 within without between together through
 """.split())
 
