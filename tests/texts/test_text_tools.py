@@ -17,6 +17,10 @@ import check_coverage  # noqa: E402
 import check_english  # noqa: E402
 import check_quality  # noqa: E402
 import compile_texts  # noqa: E402
+import gen_balancepair  # noqa: E402
+import gen_signpair  # noqa: E402
+
+TEXTS = os.path.abspath(os.path.join(TOOLS, "..", "..", "resources", "texts"))
 
 GOOD = """# sample
 === SUAR
@@ -188,6 +192,21 @@ class TextToolsTest(unittest.TestCase):
         self.write("a.txt", "=== SUAR\nTitle: mod\nEn Sol i Vædderen viser mod.\n")
         status, out, _ = run(check_english.main, ["check_english.py", self.src])
         self.assertEqual(status, 0, out)
+
+    def test_generated_families_match_their_generators(self):
+        # The committed sign-pair and element-pair files of each language are
+        # what their generators write: an edit belongs in the tables.
+        for gen, name in ((gen_signpair, "signpair.txt"), (gen_balancepair, "balancepair.txt")):
+            for language in ("UK", "DK"):
+                with self.subTest(file=name, language=language):
+                    status, _, err = run(gen.main, ["gen", "--language", language, self.out])
+                    self.assertEqual(status, 0, err)
+                    with open(self.out, encoding="utf-8") as f, \
+                            open(os.path.join(TEXTS, language, name), encoding="utf-8") as g:
+                        self.assertTrue(f.read() == g.read(),
+                                        f"{language}/{name} differs from its generator")
+        status, _, _ = run(gen_signpair.main, ["gen", "--language", "XX", self.out])
+        self.assertEqual(status, 2)
 
 
 if __name__ == "__main__":
