@@ -227,7 +227,7 @@ DETAIL = {
            "Saturn i Tyren frygter tab og sparer op til dårlige tider.",
            "Saturn i Tvillingerne frygter at lyde dum og læser flittigt.",
            "Saturn i Krebsen frygter at blotte sine følelser og bygger mure.",
-           "Saturn i Løven frygter ikke at blive elsket og arbejder for anerkendelse.",
+           "Saturn i Løven frygter at være uelsket og arbejder for anerkendelse.",
            "Saturn i Jomfruen frygter fejl og tjekker alt to gange.",
            "Saturn i Vægten frygter uretfærdighed og holder sine løfter.",
            "Saturn i Skorpionen frygter svig og stoler langsomt på andre.",
