@@ -180,8 +180,14 @@ std::string TInterpreter::SectionName(int section) const {
     return words_.Token(tok::kSections + section - 1);
 }
 
-std::string TInterpreter::Word(std::string_view abbreviation) const {
-    return keyWords_ != nullptr ? keyWords_->KeyText(abbreviation) : std::string(abbreviation);
+std::string TInterpreter::Word(std::string_view abbreviation, std::string_view form) const {
+    if (keyWords_ == nullptr) return std::string(abbreviation);
+    if (!form.empty()) {
+        std::string key = std::string(abbreviation) + "." + std::string(form);
+        std::string word = keyWords_->KeyText(key, "");
+        if (!word.empty()) return word;
+    }
+    return keyWords_->KeyText(abbreviation);
 }
 
 std::string TInterpreter::OwnerName(const TChartPair& pair, int owner) const {
@@ -218,10 +224,13 @@ std::string TInterpreter::ComposedSubtitle(const TChartPair& pair, const TEntry&
             p.firstName = shown;
             return Possessive(p, words_, false) + " ";
         };
-        return possessive(own, name) + Word(c.own) + Word(c.mark) +
-               possessive(partner, OwnerName(pair, 3 - entry.owner)) + Word(c.other);
+        return possessive(own, name) + Word(c.own, "POSS") + Word(c.mark) +
+               possessive(partner, OwnerName(pair, 3 - entry.owner)) + Word(c.other, "POSS");
     }
-    return name + ": " + Word(c.own) + Word(c.mark) + Word(c.other);
+    // Points of the owner's own chart may take their definite form; a sign or
+    // house after "in" stays as it is.
+    const bool aspect = c.mark != kSignMarkWord;
+    return name + ": " + Word(c.own, "DEF") + Word(c.mark) + Word(c.other, aspect ? "DEF" : "");
 }
 
 } // namespace zyn::interp

@@ -94,7 +94,12 @@ public:
                              const TChartFacts& subject, bool hasPartner) const;
 
 private:
-    std::string Word(std::string_view abbreviation) const;
+    // The word for an abbreviation; with a `form` ("DEF" for a point of the
+    // owner's own chart, "POSS" after a possessive) the key
+    // "abbreviation.form" when the key list has it, for languages whose nouns
+    // change there (Danish "Månen i harmoni med Solen", "Annas nordlige
+    // måneknude").
+    std::string Word(std::string_view abbreviation, std::string_view form = {}) const;
     std::string OwnerName(const TChartPair& pair, int owner) const;
     std::string ComposedSubtitle(const TChartPair& pair, const TEntry& entry) const;
     void AppendPersonalised(TPane& pane, std::string_view text, const TChartFacts& subject,
