@@ -205,11 +205,25 @@ std::string TInterpreter::Subtitle(const TChartPair& pair, const TEntry& asked) 
     const TChartFacts* own = pair.Chart(entry.owner);
     if (own == nullptr) return {};
     const TTextRecord* record = texts_.Find(entry.code);
-    if (words_.language == "DK" || record == nullptr || record->mtitle.empty())
+    if (record == nullptr || record->mtitle.empty() ||
+        (words_.language == "DK" && Composable(entry.code)))
         return ComposedSubtitle(pair, entry);
     const std::optional<TPerson> z = PersonOf(pair.Partner(entry.owner));
     const std::string line = Personalise(record->mtitle, own->Person(), z ? &*z : nullptr, words_);
     return OwnerName(pair, entry.owner) + ": " + std::string(FirstLine(line));
+}
+
+bool TInterpreter::Composable(std::string_view code) const {
+    // A sign pair ("SUAR/SULE") or a code of the introductions and graphs
+    // ("Q01", "8PB", "XFAZB") has no words to compose a heading from.
+    const std::size_t slash = code.find('/');
+    if (slash != std::string_view::npos && code.size() - slash > 2) return false;
+    if (keyWords_ == nullptr) return true;
+    const TParsedCode c = ParseCode(code);
+    for (const std::string& part : {c.own, c.mark, c.other}) {
+        if (!part.empty() && keyWords_->KeyText(part, "").empty()) return false;
+    }
+    return true;
 }
 
 std::string TInterpreter::ComposedSubtitle(const TChartPair& pair, const TEntry& entry) const {

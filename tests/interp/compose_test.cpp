@@ -180,7 +180,8 @@ TEST_F(Compose, SubtitlesFromTextsOrWords) {
 
     TPersonalWords dk = EnglishWords("DK");
     const TInterpreter danish(texts, dk, &keys);
-    EXPECT_EQ(danish.Subtitle(p.Pair(), {1, "SUAR"}), "Tom: Sun in AR");
+    EXPECT_EQ(danish.Subtitle(p.Pair(), {1, "SUAR"}), "Tom: Tom's Sun in Aries")
+        << "without a word for every part the stored subtitle stands";
 
     // Danish nouns take the definite form in a heading of one chart and
     // another form after a genitive: the key list gives them as "KEY.DEF" and
@@ -203,6 +204,8 @@ TEST_F(Compose, SubtitlesFromTextsOrWords) {
         {{2, "SUX+NNZ"}, "Annas Sol i harmoni med Toms nordlige måneknude"},
         {{1, "DRX-MOZ"}, "Toms descendants hersker i spænding med Annas Måne"},
         {{1, "SUX07Z"}, "Toms Sol i Annas 7. hus"},
+        // A sign pair has no words of its own: its stored subtitle stands.
+        {{2, "SULE/SUAR"}, "Tom: Toms Aries Sun and Annas Leo Sun"},
     };
     for (const DkCase& c : dkCases)
         EXPECT_EQ(danishWords.Subtitle(p.Pair(), c.entry), c.expected) << c.entry.code;
