@@ -202,7 +202,7 @@ DETAIL = {
     "MA": ["Mars i Vædderen vil handle nu og kæmper åbent.",
            "Mars i Tyren lader sig ikke jage, og når den først er vakt, giver den ikke slip.",
            "Mars i Tvillingerne argumenterer snedigt og spreder sine kræfter.",
-           "Mars i Krebsen forsvarer hjemmet og surmuler hellere end at råbe.",
+           "Mars i Krebsen forsvarer hjemmet og trækker sig hellere ind i sig selv end at råbe.",
            "Mars i Løven vil føre an og beundres for sit mod.",
            "Mars i Jomfruen arbejder hårdt og viser irritation gennem kritik.",
            "Mars i Vægten søger enighed og bryder sig ikke om åben konfrontation.",
