@@ -180,8 +180,14 @@ std::string TInterpreter::SectionName(int section) const {
     return words_.Token(tok::kSections + section - 1);
 }
 
-std::string TInterpreter::Word(std::string_view abbreviation) const {
-    return keyWords_ != nullptr ? keyWords_->KeyText(abbreviation) : std::string(abbreviation);
+std::string TInterpreter::Word(std::string_view abbreviation, std::string_view form) const {
+    if (keyWords_ == nullptr) return std::string(abbreviation);
+    if (!form.empty()) {
+        std::string key = std::string(abbreviation) + "." + std::string(form);
+        std::string word = keyWords_->KeyText(key, "");
+        if (!word.empty()) return word;
+    }
+    return keyWords_->KeyText(abbreviation);
 }
 
 std::string TInterpreter::OwnerName(const TChartPair& pair, int owner) const {
@@ -199,11 +205,25 @@ std::string TInterpreter::Subtitle(const TChartPair& pair, const TEntry& asked) 
     const TChartFacts* own = pair.Chart(entry.owner);
     if (own == nullptr) return {};
     const TTextRecord* record = texts_.Find(entry.code);
-    if (words_.language == "DK" || record == nullptr || record->mtitle.empty())
+    if (record == nullptr || record->mtitle.empty() ||
+        (words_.language == "DK" && Composable(entry.code)))
         return ComposedSubtitle(pair, entry);
     const std::optional<TPerson> z = PersonOf(pair.Partner(entry.owner));
     const std::string line = Personalise(record->mtitle, own->Person(), z ? &*z : nullptr, words_);
     return OwnerName(pair, entry.owner) + ": " + std::string(FirstLine(line));
+}
+
+bool TInterpreter::Composable(std::string_view code) const {
+    // A sign pair ("SUAR/SULE") or a code of the introductions and graphs
+    // ("Q01", "8PB", "XFAZB") has no words to compose a heading from.
+    const std::size_t slash = code.find('/');
+    if (slash != std::string_view::npos && code.size() - slash > 2) return false;
+    if (keyWords_ == nullptr) return true;
+    const TParsedCode c = ParseCode(code);
+    for (const std::string& part : {c.own, c.mark, c.other}) {
+        if (!part.empty() && keyWords_->KeyText(part, "").empty()) return false;
+    }
+    return true;
 }
 
 std::string TInterpreter::ComposedSubtitle(const TChartPair& pair, const TEntry& entry) const {
@@ -218,10 +238,13 @@ std::string TInterpreter::ComposedSubtitle(const TChartPair& pair, const TEntry&
             p.firstName = shown;
             return Possessive(p, words_, false) + " ";
         };
-        return possessive(own, name) + Word(c.own) + Word(c.mark) +
-               possessive(partner, OwnerName(pair, 3 - entry.owner)) + Word(c.other);
+        return possessive(own, name) + Word(c.own, "POSS") + Word(c.mark) +
+               possessive(partner, OwnerName(pair, 3 - entry.owner)) + Word(c.other, "POSS");
     }
-    return name + ": " + Word(c.own) + Word(c.mark) + Word(c.other);
+    // Points of the owner's own chart may take their definite form; a sign or
+    // house after "in" stays as it is.
+    const bool aspect = c.mark != kSignMarkWord;
+    return name + ": " + Word(c.own, "DEF") + Word(c.mark) + Word(c.other, aspect ? "DEF" : "");
 }
 
 } // namespace zyn::interp

@@ -60,8 +60,9 @@ public:
     TEntryList BuildEntries(const TChartPair& pair) const { return BuildEntryList(pair, texts_); }
 
     // The list line of an entry: the owner's name, ": " and the first line of
-    // the personalised subtitle; composed from words in "DK" and for codes
-    // without a subtitle. The owner's name is the first name, or first and
+    // the personalised subtitle; composed from words in "DK" (when the key
+    // list has a word for every part of the code) and for codes without a
+    // subtitle. The owner's name is the first name, or first and
     // last name when both persons share the first name.
     std::string Subtitle(const TChartPair& pair, const TEntry& entry) const;
     // Section names, tokens 1229..1232.
@@ -94,8 +95,16 @@ public:
                              const TChartFacts& subject, bool hasPartner) const;
 
 private:
-    std::string Word(std::string_view abbreviation) const;
+    // The word for an abbreviation; with a `form` ("DEF" for a point of the
+    // owner's own chart, "POSS" after a possessive) the key
+    // "abbreviation.form" when the key list has it, for languages whose nouns
+    // change there (Danish "Månen i harmoni med Solen", "Annas nordlige
+    // måneknude").
+    std::string Word(std::string_view abbreviation, std::string_view form = {}) const;
     std::string OwnerName(const TChartPair& pair, int owner) const;
+    // Whether the key list has a word for every part of `code`, so that a
+    // heading can be composed from it.
+    bool Composable(std::string_view code) const;
     std::string ComposedSubtitle(const TChartPair& pair, const TEntry& entry) const;
     void AppendPersonalised(TPane& pane, std::string_view text, const TChartFacts& subject,
                             const TChartFacts* partner, bool supplement) const;

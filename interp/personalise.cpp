@@ -25,6 +25,11 @@ std::string Possessive(const TPerson& person, const TPersonalWords& words, bool 
     const std::string& name = person.firstName;
     if (words.language == "SW" && !name.empty() && (name.back() == 's' || name.back() == 'S'))
         return name;
+    // Danish genitive: "Annas", but after a final s, x or z an apostrophe only
+    // ("Hans'", "Max'", "Inez'").
+    if (words.language == "DK" && !name.empty() &&
+        std::string_view("sSxXzZ").find(name.back()) != std::string_view::npos)
+        return name + "'";
     return name + words.Token(tok::kPossessive);
 }
 

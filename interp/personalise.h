@@ -46,7 +46,8 @@ std::string Personalise(std::string_view text, const TPerson& subject, const TPe
                         const TPersonalWords& words, bool paragraphMarks = true);
 
 // The possessive form of a person's first name ("%X5"): name + token 969; in
-// "SW" the bare name when it ends in "s"; in "BR" tokens 1101..1104.
+// "SW" the bare name when it ends in "s"; in "DK" name + "'" when it ends in
+// "s", "x" or "z"; in "BR" tokens 1101..1104.
 std::string Possessive(const TPerson& person, const TPersonalWords& words, bool sentenceStart);
 
 } // namespace zyn::interp

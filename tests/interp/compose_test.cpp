@@ -180,7 +180,35 @@ TEST_F(Compose, SubtitlesFromTextsOrWords) {
 
     TPersonalWords dk = EnglishWords("DK");
     const TInterpreter danish(texts, dk, &keys);
-    EXPECT_EQ(danish.Subtitle(p.Pair(), {1, "SUAR"}), "Tom: Sun in AR");
+    EXPECT_EQ(danish.Subtitle(p.Pair(), {1, "SUAR"}), "Tom: Tom's Sun in Aries")
+        << "without a word for every part the stored subtitle stands";
+
+    // Danish nouns take the definite form in a heading of one chart and
+    // another form after a genitive: the key list gives them as "KEY.DEF" and
+    // "KEY.POSS".
+    LanguageTexts dkKeys;
+    dkKeys.OpenText("[Words]\nSU=Sol\nSU.DEF=Solen\nMO=Måne\nMO.DEF=Månen\nNN=Nordlig måneknude\n"
+                    "NN.POSS=nordlige måneknude\nDR=Descendantens hersker\n"
+                    "DR.POSS=descendants hersker\nCN=Krebsen\n07=7. hus\n"
+                    "+=\" i harmoni med \"\n-=\" i spænding med \"\nIN=\" i \"\n");
+    dk.tokens = TokenTable::Parse("969=s\n", "dk");
+    const TInterpreter danishWords(texts, dk, &dkKeys);
+    struct DkCase {
+        TEntry entry;
+        const char* expected;
+    } dkCases[] = {
+        {{1, "MO+SU"}, "Tom: Månen i harmoni med Solen"},
+        {{1, "SU-NN"}, "Tom: Solen i spænding med Nordlig måneknude"},
+        {{1, "MOCN"}, "Tom: Månen i Krebsen"},
+        {{1, "NN07/D"}, "Tom: Nordlig måneknude i 7. hus"},
+        {{2, "SUX+NNZ"}, "Annas Sol i harmoni med Toms nordlige måneknude"},
+        {{1, "DRX-MOZ"}, "Toms descendants hersker i spænding med Annas Måne"},
+        {{1, "SUX07Z"}, "Toms Sol i Annas 7. hus"},
+        // A sign pair has no words of its own: its stored subtitle stands.
+        {{2, "SULE/SUAR"}, "Tom: Toms Aries Sun and Annas Leo Sun"},
+    };
+    for (const DkCase& c : dkCases)
+        EXPECT_EQ(danishWords.Subtitle(p.Pair(), c.entry), c.expected) << c.entry.code;
 
     p.two.person.firstName = "Tom";
     EXPECT_EQ(withWords.Subtitle(p.Pair(), {2, "SUAR"}), "Tom Berg: Tom's Sun in Aries");

@@ -1,5 +1,5 @@
-// Many random pairs of real charts against the delivered English texts:
-// every entry the list offers has a text, and no composed text keeps a
+// Many random pairs of real charts against the delivered English and Danish
+// texts: every entry the list offers has a text, and no composed text keeps a
 // placeholder.
 #include "calc/ephemeris.h"
 #include "calc/errors.h"
@@ -38,17 +38,20 @@ void RandomBirth(std::mt19937& rng, THoroscope& c, const std::string& name) {
 
 std::string Text(const TPane& pane) { return pane.PlainText(); }
 
-TEST(TextCoverage, RandomPairsHaveTextsForEveryEntry) {
+class TextCoverage : public testing::TestWithParam<const char*> {};
+
+TEST_P(TextCoverage, RandomPairsHaveTextsForEveryEntry) {
+    const std::string languageCode = GetParam();
     OpenEphemerisFile(fs::path(ZYN_RESOURCES_DIR) / "ZYN.LNG");
     const auto db = TZynDatabase::Open(fs::path(ZYN_BUILD_RESOURCES_DIR) / "ZYN32.seed");
-    const TTextStore texts = TTextStore::Load(*db, "UK");
-    ASSERT_GT(texts.Size(), 4000u);
+    const TTextStore texts = TTextStore::Load(*db, languageCode);
+    ASSERT_GT(texts.Size(), 1000u);
     TLanguage language(ZYN_RESOURCES_DIR);
-    language.SetCountry("UK");
+    language.SetCountry(languageCode);
     language.SetActive(true);
     const TPersonalWords words = TPersonalWords::FromLanguage(language);
     LanguageTexts keys;
-    keys.Open(ZYN_RESOURCES_DIR, "UK");
+    keys.Open(ZYN_RESOURCES_DIR, languageCode);
     const TInterpreter interp(texts, words, &keys);
 
     const std::regex placeholder("%( ?Z|X|PS|DR)");
@@ -91,10 +94,13 @@ TEST(TextCoverage, RandomPairsHaveTextsForEveryEntry) {
     std::string missingCodes;
     for (const auto& [code, count] : missing) missingCodes += code + " ";
     RecordProperty("entries", static_cast<int>(entries));
-    std::printf("%zu entries in %d pairs, %.2f %% with an English text\n", entries, kPairs, share);
+    std::printf("%zu entries in %d pairs, %.2f %% with a text in %s\n", entries, kPairs, share,
+                languageCode.c_str());
     EXPECT_EQ(withText, entries) << "without text: " << missingCodes;
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(DeliveredLanguages, TextCoverage, testing::Values("UK", "DK"));
 
 TEST(TextStore, LoadsOneLanguageAndNamesWhatIsMissing) {
     const auto db = TZynDatabase::Open(fs::path(ZYN_BUILD_RESOURCES_DIR) / "ZYN32.seed");
@@ -103,7 +109,9 @@ TEST(TextStore, LoadsOneLanguageAndNamesWhatIsMissing) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->mtitle, "%X5 Sun in Aries");
     EXPECT_FALSE(uk.Has("suar"));
-    EXPECT_EQ(TTextStore::Load(*db, "DK").Size(), 0u);
+    const TTextStore dk = TTextStore::Load(*db, "DK");
+    ASSERT_NE(dk.Find("SUAR"), nullptr);
+    EXPECT_EQ(dk.Find("SUAR")->mtitle, "%X5 Sol i Vædderen");
     for (const char* code : {"FR", "U'", "UKX", ""}) {
         try {
             TTextStore::Load(*db, code);

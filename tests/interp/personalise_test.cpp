@@ -70,5 +70,33 @@ TEST(Personalise, PossessivesPerLanguage) {
     EXPECT_EQ(Personalise("%X5 sol", kTom, &kAnna, br), "Dele sol");
 }
 
+TEST(Personalise, DanishGenitiveAndPronouns) {
+    TPersonalWords dk = EnglishWords("DK");
+    dk.tokens = TokenTable::Parse("953=Han\n954=han\n955=Hun\n956=hun\n957=Ham\n958=ham\n"
+                                  "959=Hende\n960=hende\n961=Hans\n962=hans\n963=Hendes\n"
+                                  "964=hendes\n965=Sig selv\n966=sig selv\n967=Sig selv\n"
+                                  "968=sig selv\n969=s\n",
+                                  "dk");
+    struct Case {
+        const char* first;
+        const char* expected;
+    } cases[] = {
+        {"Anna", "Annas Sol"},   {"Hans", "Hans' Sol"},   {"Max", "Max' Sol"},
+        {"Inez", "Inez' Sol"},   {"LARS", "LARS' Sol"},   {"Søren", "Sørens Sol"},
+        {"Mette", "Mettes Sol"}, {"Felix", "Felix' Sol"},
+    };
+    for (const Case& c : cases) {
+        const TPerson p{c.first, "Jensen", "M"};
+        EXPECT_EQ(Personalise("%X5 Sol", p, &kAnna, dk), c.expected) << c.first;
+    }
+    const TPerson hans{"Hans", "Holm", "M"};
+    EXPECT_EQ(Personalise("%X1 ser %Z5 Måne og %Z3 varme. %Z1 mærker %X2 og finder sig selv.", hans,
+                          &kAnna, dk),
+              "Han ser Annas Måne og hendes varme. Hun mærker ham og finder sig selv.");
+    EXPECT_EQ(Personalise("%Z5 og %X5 planer", hans, &kAnna, dk), "Annas og Hans' planer");
+    // The rule is Danish only: other languages keep the token.
+    EXPECT_EQ(Personalise("%X5 Sun", hans, &kAnna, EnglishWords("UK")), "Hans's Sun");
+}
+
 } // namespace
 } // namespace zyn::interp::test

@@ -177,7 +177,7 @@ TEST_F(InterpWindow, ShowsTheFirstEntryOfTheNewPairAfterThePartnersChange) {
     EXPECT_TRUE(subtitles->item(1)->text().startsWith("Fiona: "));
 }
 
-TEST_F(InterpWindow, LanguageSwitchReadsTheTextsAgainAndSaysWhenThereAreNone) {
+TEST_F(InterpWindow, LanguageSwitchReadsTheTextsAgain) {
     TInterpWin win(State());
     const QString english = win.OwnText(1);
     ASSERT_FALSE(english.isEmpty());
@@ -189,9 +189,9 @@ TEST_F(InterpWindow, LanguageSwitchReadsTheTextsAgainAndSaysWhenThereAreNone) {
     EXPECT_EQ(win.findChild<QComboBox*>("MainTitle")->itemText(0), "Generel baggrund");
     ASSERT_FALSE(win.Entries().Empty());
     const QString danish = win.OwnText(1);
-    EXPECT_FALSE(danish.isEmpty()) << "a language without texts says so";
     EXPECT_NE(danish, english);
-    EXPECT_TRUE(danish.contains("dansk")) << danish.toStdString();
+    // Charles's Sun in Scorpio, now from the Danish texts.
+    EXPECT_TRUE(danish.contains("Med Solen i Skorpionen")) << danish.toStdString();
 
     State().SwitchLanguage(uk);
     EXPECT_EQ(win.findChild<QComboBox*>("MainTitle")->itemText(0), "General Background");

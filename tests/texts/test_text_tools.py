@@ -14,8 +14,13 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 sys.path.insert(0, os.path.abspath(TOOLS))
 
 import check_coverage  # noqa: E402
+import check_english  # noqa: E402
 import check_quality  # noqa: E402
 import compile_texts  # noqa: E402
+import gen_balancepair  # noqa: E402
+import gen_signpair  # noqa: E402
+
+TEXTS = os.path.abspath(os.path.join(TOOLS, "..", "..", "resources", "texts"))
 
 GOOD = """# sample
 === SUAR
@@ -165,6 +170,43 @@ class TextToolsTest(unittest.TestCase):
         status, out, _ = run(check_quality.main, ["check_quality.py", self.src])
         self.assertEqual(status, 0, out)
         self.assertRegex(out, r"sign\s+1")
+
+    def test_english_check_flags_english_and_passes_danish(self):
+        self.write("a.txt", "=== SUAR\nTitle: mod, initiativ\n%X1 handler først og tænker "
+                   "bagefter, og %Z ser gnisten med det samme. I to kan have det sjovt, og "
+                   "for at det skal holde, må I love hinanden tålmodighed. Her er en and "
+                   "på søen.\n\n"
+                   "=== SUTA\nTitle: ro\n%X1 viser sin varme. Then %X1 shows warmth.\n\n"
+                   "=== SUGE\nTitle: the mind\nNysgerrighed.\n\n"
+                   "=== SUCN\nTitle: omsorg\nSo it is in a home.\n")
+        status, out, _ = run(check_english.main, ["check_english.py", self.src])
+        self.assertEqual(status, 1)
+        self.assertNotIn("SUAR", out)
+        self.assertRegex(out, r"a\.txt:\d+: SUTA: English words: then shows")
+        self.assertIn("SUGE: English words: the", out)
+        self.assertIn("SUCN: English words: a in is", out)
+        self.assertIn("4 records, 3 with English words", out)
+        self.write("a.txt", GOOD.replace("acts first and thinks later", "handler"))
+        status, out, _ = run(check_english.main, ["check_english.py", self.src])
+        self.assertEqual(status, 1)
+        self.write("a.txt", "=== SUAR\nTitle: mod\nEn Sol i Vædderen viser mod.\n")
+        status, out, _ = run(check_english.main, ["check_english.py", self.src])
+        self.assertEqual(status, 0, out)
+
+    def test_generated_families_match_their_generators(self):
+        # The committed sign-pair and element-pair files of each language are
+        # what their generators write: an edit belongs in the tables.
+        for gen, name in ((gen_signpair, "signpair.txt"), (gen_balancepair, "balancepair.txt")):
+            for language in ("UK", "DK"):
+                with self.subTest(file=name, language=language):
+                    status, _, err = run(gen.main, ["gen", "--language", language, self.out])
+                    self.assertEqual(status, 0, err)
+                    with open(self.out, encoding="utf-8") as f, \
+                            open(os.path.join(TEXTS, language, name), encoding="utf-8") as g:
+                        self.assertTrue(f.read() == g.read(),
+                                        f"{language}/{name} differs from its generator")
+        status, _, _ = run(gen_signpair.main, ["gen", "--language", "XX", self.out])
+        self.assertEqual(status, 2)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ def words(text: str) -> list[str]:
     # Placeholders stay as words: "%X helps %Z" and "%Z helps %X" differ.
     text = grammar.PLACEHOLDER_RE.sub(lambda m: " ph" + m.group(1).lower() + " ", text)
     text = text.replace(textsource.PARAGRAPH_MARK, " ").lower()
-    return re.findall(r"[a-z0-9']+", text)
+    return re.findall(r"[^\W_]+(?:'[^\W_]+)*", text)
 
 
 def shingles(ws: list[str]) -> set[tuple[str, ...]]:
