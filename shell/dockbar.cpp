@@ -114,10 +114,8 @@ TDockBar::TDockBar(TAppState& state, QWidget* parent)
     });
     connect(&state_, &TAppState::languageChanged, this, [this] {
         ApplyTexts();
-        if (!controls_.empty() && std::any_of(controls_.begin(), controls_.end(), [](QWidget* w) {
-                return w->isVisibleTo(w->parentWidget());
-            }))
-            ShowClick(what_, person_);
+        // The controls of the last click again, in the new language.
+        if (!ActionOf(general_)->isVisible()) ShowClick(what_, person_);
     });
     connect(&state_, &TAppState::partnersChanged, this, [this] { Reset(); });
     ApplyTexts();
@@ -182,6 +180,13 @@ QString TDockBar::SignName(TSign s) const {
     return Token(tok::kAries + i, SignCode(s).data());
 }
 
+QString TDockBar::PlaceText(PackedDM position) const {
+    // Degrees and minutes within the sign ("%4.2f"), then the sign.
+    const int sign = std::clamp(static_cast<int>(position / 30), 0, 11);
+    return Q(DegreeText(position - 30 * sign)).trimmed() + QLatin1Char(' ') +
+           SignName(SignFromOrdinal(sign));
+}
+
 void TDockBar::ApplyTexts() {
     ApplyTokens(this, state_.Language());
     if (general_->text().isEmpty())
@@ -228,7 +233,7 @@ void TDockBar::ShowClick(TWheelClick what, int person) {
     switch (what) {
     case TWheelClick::Planet: {
         const TPlanet planet = state_.Planet();
-        const QString position = Q(DegreeText(state_.FromPos()));
+        const QString position = PlaceText(state_.FromPos());
         show("PointLabel",
              first + QStringLiteral(": ") + PointName(planet) + QLatin1Char(' ') + position);
         show("PartnerHouseBtn", Token(tok::kBarPartnerHouse, "In the partner's &house") +
@@ -255,7 +260,7 @@ void TDockBar::ShowClick(TWheelClick what, int person) {
                              : cusp == 4 ? TPlanet::plIc
                              : cusp == 7 ? TPlanet::plDsc
                                          : TPlanet::plMc);
-        const QString position = Q(DegreeText(at));
+        const QString position = PlaceText(at);
         const QString name =
             axis ? PointName(state_.Planet())
                  : QString::number(cusp) + Token(tok::kHouseCuspSuffix, " house cusp");
@@ -276,14 +281,7 @@ void TDockBar::ShowClick(TWheelClick what, int person) {
         Button("SpeedButton5")->setEnabled(!state_.Planets().Empty());
         const THouseCuspsDeg cusps = chart.CuspsDeg();
         const int next = house % 12 + 1;
-        auto cuspText = [&](int h) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%4.2f",
-                          static_cast<double>(cusps[static_cast<std::size_t>(h)]));
-            const auto sign =
-                SignFromOrdinal(static_cast<int>(cusps[static_cast<std::size_t>(h)] / 30));
-            return QString::fromLatin1(buf).trimmed() + QLatin1Char(' ') + SignName(sign);
-        };
+        auto cuspText = [&](int h) { return PlaceText(cusps[static_cast<std::size_t>(h)]); };
         show("HouseLabel1", cuspText(house));
         show("HouseLabel2", cuspText(next));
         break;

@@ -66,6 +66,7 @@ private:
     QString Token(int n, const char* fallback) const;
     QString PointName(TPlanet p) const;
     QString SignName(TSign s) const;
+    QString PlaceText(PackedDM position) const;
     std::vector<Choice> AspectChoices() const;
     std::vector<Choice> ContactChoices() const;
     std::vector<Choice> PlanetChoices() const;

@@ -406,7 +406,7 @@ void TMainForm::BuildToolBar() {
         if (!interp || !interp->widget()) return std::nullopt;
         bool found = false;
         // The interpretation window is registered by name; the shell does not link it.
-        if (!QMetaObject::invokeMethod(interp->widget(), "ShowCode", Q_RETURN_ARG(bool, found),
+        if (!QMetaObject::invokeMethod(interp->widget(), "ShowCodeText", Q_RETURN_ARG(bool, found),
                                        Q_ARG(QString, Q(code))))
             return std::nullopt;
         return found;

@@ -63,7 +63,7 @@ public:
     // person's; false when neither has it.
     bool ShowCode(const std::string& code);
     // The same for windows that do not link this one (the main window).
-    Q_INVOKABLE bool ShowCode(const QString& code) { return ShowCode(code.toStdString()); }
+    Q_INVOKABLE bool ShowCodeText(const QString& code) { return ShowCode(code.toStdString()); }
 
     // What the panes show, as plain text.
     QString OwnText(int person) const;

@@ -3,6 +3,7 @@
 // and orb level reaching every chart, the language switch of every open
 // window, the docked button bar and the help.
 #include "data/database.h"
+#include "interp/ui/interpwin.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/aboutbox.h"
 #include "shell/dockbar.h"
@@ -375,6 +376,8 @@ TEST_F(MainWindow, LanguageSwitchLeavesNoEnglishWhereADanishTokenExists) {
     // The named texts follow as well.
     EXPECT_EQ(main.Action("mnuView")->text(), "&Vis");
     EXPECT_EQ(main.Action("mnuWindow")->text(), "Vin&due");
+    EXPECT_EQ(main.Action("mnuCompositeChart")->text(), "&Sammensat horoskop");
+    EXPECT_EQ(main.Action("mnuDavisonChart")->text(), "&Davison-horoskop");
     EXPECT_EQ(main.OpenedChild("DegreeDial90")->widget()->windowTitle(), "Gradskive: Spænding");
     auto* help = main.findChild<THelpWin*>();
     ASSERT_NE(help, nullptr);
@@ -458,6 +461,14 @@ TEST_F(MainWindow, DockedBarFollowsWheelClicksAndOffersTheInterpretations) {
     // The sign button selects VE + sign in the interpretation window.
     bar->Button("SpeedButton13")->click();
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    auto* interp = qobject_cast<TInterpWin*>(main.OpenedChild("InterpWin")->widget());
+    ASSERT_NE(interp, nullptr);
+    auto shownCode = [interp] {
+        const auto index = interp->CurrentIndex();
+        return index ? interp->Entries()[*index].code : std::string();
+    };
+    EXPECT_EQ(shownCode(),
+              "VE" + std::string(SignCode(state.Chart(1).SignOfPoint(TPlanet::plVenus))));
     // Every contact offered has a text; choosing one shows no "no text".
     const auto contacts = bar->Choices("bbInterAspects");
     ASSERT_FALSE(contacts.empty());
@@ -467,6 +478,9 @@ TEST_F(MainWindow, DockedBarFollowsWheelClicksAndOffersTheInterpretations) {
     }
     bar->Choose(contacts.front());
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_TRUE(shownCode() == contacts.front().codes[0] ||
+                shownCode() == contacts.front().codes[1])
+        << shownCode();
     // A choice without a text says so.
     bar->Choose({QStringLiteral("none"), {"QQ+QQ"}, {}});
     ASSERT_EQ(messages_.size(), 1u);
