@@ -112,11 +112,6 @@ TDockBar::TDockBar(TAppState& state, QWidget* parent)
             MessageOk(state_, Q(e.what()), kProductTitle);
         }
     });
-    connect(&state_, &TAppState::languageChanged, this, [this] {
-        ApplyTexts();
-        // The controls of the last click again, in the new language.
-        if (!ActionOf(general_)->isVisible()) ShowClick(what_, person_);
-    });
     connect(&state_, &TAppState::partnersChanged, this, [this] { Reset(); });
     ApplyTexts();
     Reset();
@@ -185,6 +180,12 @@ QString TDockBar::PlaceText(PackedDM position) const {
     const int sign = std::clamp(static_cast<int>(position / 30), 0, 11);
     return Q(DegreeText(position - 30 * sign)).trimmed() + QLatin1Char(' ') +
            SignName(SignFromOrdinal(sign));
+}
+
+void TDockBar::ApplyLanguage() {
+    ApplyTexts();
+    // The controls of the last click again, in the new language.
+    if (!ActionOf(general_)->isVisible()) ShowClick(what_, person_);
 }
 
 void TDockBar::ApplyTexts() {

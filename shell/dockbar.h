@@ -37,6 +37,9 @@ public:
     TDockBar(TAppState& state, QWidget* parent = nullptr);
 
     void SetSelector(Selector selector) { selector_ = std::move(selector); }
+    // The texts of the current language; the main window calls it once the
+    // language's named texts are open.
+    void ApplyLanguage();
     // Every button and label hidden but the general label.
     void Reset();
     // Shows the controls of what was clicked on person `person`'s chart.

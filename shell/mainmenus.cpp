@@ -349,6 +349,9 @@ void TMainForm::BuildMenus() {
     auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
     f1->setContext(Qt::ApplicationShortcut);
     connect(f1, &QShortcut::activated, this, [this] { RunCommand([this] { ShowContextHelp(); }); });
+    // With a modeless dialog's own F1 both are active: one of them answers.
+    connect(f1, &QShortcut::activatedAmbiguously, this,
+            [this] { RunCommand([this] { ShowContextHelp(); }); });
 }
 
 void TMainForm::BuildToolBar() {
@@ -455,6 +458,14 @@ QMdiSubWindow* TMainForm::OpenedChild(const QString& name) const {
 QWidget* TMainForm::PrepareWindow(QWidget* window, const QString& section) {
     if (!window->property(help::kContextProperty).isValid())
         window->setProperty(help::kContextProperty, HelpContextOfSection(section));
+    if (qobject_cast<QDialog*>(window)) {
+        // A modal dialog blocks the main window's F1: the dialog has its own.
+        auto* f1 = new QShortcut(QKeySequence::HelpContents, window);
+        connect(f1, &QShortcut::activated, this,
+                [this] { RunCommand([this] { ShowContextHelp(); }); });
+        connect(f1, &QShortcut::activatedAmbiguously, this,
+                [this] { RunCommand([this] { ShowContextHelp(); }); });
+    }
     if (state_.Language().Active()) ApplyTokens(window, state_.Language());
     return window;
 }
@@ -726,7 +737,12 @@ void TMainForm::FillWindowMenu() {
     }
 }
 
-void TMainForm::ShowHelpContext(int context) { ShowHelp(state_, context, this); }
+void TMainForm::ShowHelpContext(int context) {
+    // Over a modal dialog the help window belongs to the dialog, or the
+    // dialog would keep the user from it.
+    QWidget* modal = QApplication::activeModalWidget();
+    ShowHelp(state_, context, modal && modal != this ? modal : this);
+}
 
 void TMainForm::ShowContextHelp() {
     QWidget* focus = QApplication::focusWidget();
@@ -788,6 +804,7 @@ void TMainForm::ApplyLanguage() {
 
     FillLanguageItems();
     setWindowTitle(kMainCaption);
+    if (dockBar_) dockBar_->ApplyLanguage();
     ApplyLanguageToWindows();
 }
 

@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -494,6 +495,13 @@ TEST_F(MainWindow, DockedBarFollowsWheelClicksAndOffersTheInterpretations) {
     EXPECT_FALSE(shown("PointLabel"));
     for (const auto& c : bar->Choices("SpeedButton5"))
         EXPECT_EQ(c.codes[0].substr(2), "07") << c.codes[0];
+    // The bar follows the language, the key texts included.
+    const QString house = bar->Button("SpeedButton4")->text();
+    main.Action("mnuLanguage2")->trigger();
+    EXPECT_NE(bar->Button("SpeedButton4")->text(), house);
+    EXPECT_EQ(bar->Button("SpeedButton5")->text(), "Kontakter");
+    main.Action("mnuLanguage1")->trigger();
+    EXPECT_EQ(bar->Button("SpeedButton4")->text(), house);
     // The name dialog's OK and a new pair reset the bar.
     state.NotifyPartnersChanged();
     EXPECT_TRUE(shown("GeneralLabel"));
@@ -558,9 +566,19 @@ TEST_F(MainWindow, HelpWindowIndexSearchAndContextHelp) {
     main.activateWindow();
     main.Action("mnuPlanetGrid")->trigger();
     QMdiSubWindow* planets = main.OpenedChild("PlanetsWin");
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     planets->widget()->setFocus();
-    main.ShowContextHelp();
+    QTest::keyClick(planets->widget(), Qt::Key_F1);
     EXPECT_EQ(help->Context(), help::kPlanetTable);
+    // In the main window itself: the main window's page.
+    main.MdiArea()->setFocus();
+    for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) sub->close();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.setFocus();
+    QTest::keyClick(&main, Qt::Key_F1);
+    EXPECT_EQ(help->Context(), help::kMainWindow);
     // A widget naming its own page wins over its window.
     QWidget* tabs = planets->widget()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
@@ -568,6 +586,30 @@ TEST_F(MainWindow, HelpWindowIndexSearchAndContextHelp) {
     EXPECT_EQ(HelpContextOf(tabs), help::kWheel);
     EXPECT_EQ(HelpContextOf(planets->widget()), help::kPlanetTable);
     EXPECT_EQ(main.findChildren<THelpWin*>().size(), 1) << "one help window";
+}
+
+TEST_F(MainWindow, F1InAModalDialogOpensTheDialogsPageOverTheDialog) {
+    TMainForm& main = Start(false);
+    int shown = 0;
+    bool usable = false;
+    main.State().Windows().Register("PageDlg", [&](TAppState&) -> QWidget* {
+        auto* d = new QDialog;
+        d->setModal(true);
+        QTimer::singleShot(0, d, [&, d] {
+            d->activateWindow();
+            if (QTest::qWaitForWindowActive(d)) QTest::keyClick(d, Qt::Key_F1);
+            if (auto* help = d->findChild<THelpWin*>()) {
+                shown = help->Context();
+                // Not blocked by the modal dialog: a window of its own above it.
+                usable = help->isVisible() && help->isWindow();
+            }
+            d->reject();
+        });
+        return d;
+    });
+    main.OpenChildWindow("PageDlg");
+    EXPECT_EQ(shown, help::kPageLayout);
+    EXPECT_TRUE(usable);
 }
 
 TEST_F(MainWindow, WithoutAWebSiteTheHeartAndTheAboutBoxLeadToTheGuide) {
