@@ -299,6 +299,9 @@ TEST_F(MainWindow, HouseSystemAndOrbLevelRecomputeAllSixCharts) {
         fewer = fewer || state.Chart(slot).AspectCount() < aspects[slot - 1];
     }
     EXPECT_TRUE(fewer) << "the strong orbs find fewer aspects";
+    // With more than two named charts there is no interpretation window.
+    main.Action("mnuInterpWindow")->trigger();
+    EXPECT_EQ(main.OpenedChild("InterpWin"), nullptr);
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
