@@ -206,6 +206,10 @@ std::span<const SettingRow> TZynSetup::Declared() {
              [](Setup& s) -> F { return &s.orbisName_; }},
             {kSystem, "GraphColor", K::Colour, S::FullSave, 255,
              [](Setup& s) -> F { return &s.graphColor; }},
+            // The project's own web address (http or https); while empty the
+            // about box and the toolbar lead to the bundled user guide.
+            {kSystem, "WebSite", K::Text, S::Never, std::string_view{},
+             [](Setup& s) -> F { return &s.webSite; }},
 
             {kStartup, "Place", K::Text, S::FullSave, std::string_view{},
              [](Setup& s) -> F { return &s.place_; }},

@@ -263,6 +263,7 @@ public:
     bool chkStrong{}, chkMedium{}, chkWeak{}, chkSynastry{};
     int houseSystem{}; // 0 Placidus, 1 Koch, 2 Equal
     ZynColor graphColor{};
+    std::string webSite; // empty: no web site of our own yet
 
     int fromYear{}, toYear{};
     std::string useTransitPlanets;

@@ -15,8 +15,11 @@
 
 namespace zyn {
 
-bool OpenMakerWebSite() {
-    return QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite)));
+QUrl ProjectWebSite(const std::string& setting) {
+    const QUrl url(QString::fromStdString(setting).trimmed(), QUrl::StrictMode);
+    const bool web =
+        url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    return web && !url.host().isEmpty() ? url : QUrl();
 }
 
 namespace {
@@ -45,9 +48,10 @@ QString CreditsHtml() {
 
 } // namespace
 
-TAboutForm::TAboutForm(const QStringList& languageCodes, QWidget* parent)
+TAboutForm::TAboutForm(const QStringList& languageCodes, const QUrl& webSite, QWidget* parent)
     : QDialog(parent)
-    , version_(new QLabel(this)) {
+    , version_(new QLabel(this))
+    , link_(new QLabel(this)) {
     setObjectName(QStringLiteral("AboutForm"));
     setModal(true);
     setWindowTitle(tr("About %1").arg(kProductTitle));
@@ -76,12 +80,22 @@ TAboutForm::TAboutForm(const QStringList& languageCodes, QWidget* parent)
     credits->setTextFormat(Qt::RichText);
     credits->setMinimumWidth(380);
 
-    auto* link = new QLabel(
-        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kMakerWebSite)), this);
+    auto* link = link_;
     link->setObjectName(QStringLiteral("WebLink"));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(link, &QLabel::linkActivated, this, [] { OpenMakerWebSite(); });
+    if (webSite.isValid() && !webSite.isEmpty()) {
+        const QString address = webSite.toString().toHtmlEscaped();
+        link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
+        connect(link, &QLabel::linkActivated, this,
+                [webSite] { QDesktopServices::openUrl(webSite); });
+    } else {
+        link->setText(QStringLiteral("<a href=\"guide\">%1</a>").arg(tr("User guide")));
+        connect(link, &QLabel::linkActivated, this, [this] {
+            accept();
+            emit guideRequested();
+        });
+    }
 
     auto* flagRow = new QHBoxLayout;
     auto* languagesLabel = new QLabel(tr("Languages:"), this);

@@ -4,32 +4,43 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QUrl>
+
+#include <string>
 
 class QLabel;
 
 namespace zyn {
 
-// The maker's web site, opened by the about box and the toolbar.
-inline constexpr const char* kMakerWebSite = "https://www.orvanta.com/duvessa";
-// Opens the maker's web site in the browser; false when no browser took it.
-bool OpenMakerWebSite();
+// The project's web address from the setting "WebSite" of section "System":
+// empty while the setting is empty or is not an http or https address. While
+// it is empty the about box and the toolbar lead to the bundled user guide.
+QUrl ProjectWebSite(const std::string& setting);
 
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
     // `languageCodes`: the configured languages in list order (at most eight
     // are shown).
-    explicit TAboutForm(const QStringList& languageCodes, QWidget* parent = nullptr);
+    // `webSite`: the project's address; empty links to the user guide, which
+    // the owner opens on guideRequested.
+    explicit TAboutForm(const QStringList& languageCodes, const QUrl& webSite = {},
+                        QWidget* parent = nullptr);
 
     QLabel* VersionLabel() const { return version_; }
     // The flags shown, by their hints (the language codes).
     QStringList FlagHints() const;
+    QLabel* WebLink() const { return link_; }
+
+signals:
+    void guideRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     QLabel* version_;
+    QLabel* link_;
     QList<QLabel*> flags_;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/appstate.h"
 
+#include <QPrinter>
+
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +46,11 @@ TAppState::~TAppState() {
     // Charts recalculating while they are taken down must not reach a
     // half-destroyed state.
     for (auto& watch : chartWatches_) watch.Reset();
+}
+
+QPrinter& TAppState::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
 }
 
 void TAppState::WatchChart(int slot) {

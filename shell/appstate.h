@@ -18,8 +18,11 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QPrinter;
 
 namespace zyn {
 
@@ -30,6 +33,18 @@ struct TWheelMarks {
     int house = 0; // 1..12; 0 none
     bool Empty() const { return points.Empty() && !sign && house == 0; }
     friend bool operator==(const TWheelMarks&, const TWheelMarks&) = default;
+};
+
+// What a click on a wheel hit, as the docked button bar shows it.
+enum class TWheelClick { Planet, Sign, House, Cusp, Aspect };
+
+// The state and place lookups of the atlas, given by the program's search
+// dialog (the shell does not know that window). Each answers nothing when the
+// user cancels.
+struct TPlaceSearch {
+    std::function<std::optional<QString>()> chooseState;
+    std::function<std::optional<QString>(const QString& stateName)> choosePlace;
+    explicit operator bool() const { return chooseState && choosePlace; }
 };
 
 // The two folders the program works with.
@@ -61,6 +76,10 @@ public:
     // message that names the folder or file.
     void Connect(const DataConnector& connect);
     TWindowRegistry& Windows() { return windows_; }
+    // The printer of the run, as "Print Setup" leaves it (made on first use).
+    QPrinter& Printer();
+    const TPlaceSearch& PlaceSearch() const { return placeSearch_; }
+    void SetPlaceSearch(TPlaceSearch search) { placeSearch_ = std::move(search); }
 
     // ---- Charts: slots 1..6; another slot throws std::out_of_range.
     THoroscope& Chart(int slot);
@@ -101,6 +120,9 @@ public:
     void NotifyPartnersChanged() { emit partnersChanged(); }
     void NotifyLanguageChanged() { emit languageChanged(); }
     void NotifySettingsChanged() { emit settingsChanged(); }
+    // A wheel window tells of a click on person 1's or person 2's chart, after
+    // setting the clicked point above (the docked button bar follows).
+    void ReportWheelClick(TWheelClick what, int person) { emit wheelClicked(what, person); }
     // Asks the open wheels to mark these elements of person 1's and person 2's chart.
     void RequestHighlight(const TWheelMarks& person1, const TWheelMarks& person2) {
         emit highlightRequested(person1, person2);
@@ -119,6 +141,7 @@ signals:
     void languageChanged();
     void settingsChanged();
     void highlightRequested(const zyn::TWheelMarks& person1, const zyn::TWheelMarks& person2);
+    void wheelClicked(zyn::TWheelClick what, int person);
 
 private:
     void WatchChart(int slot);
@@ -130,6 +153,8 @@ private:
     std::unique_ptr<ProgramData> data_;
     TWindowRegistry windows_;
     MessageResponder responder_;
+    TPlaceSearch placeSearch_;
+    std::unique_ptr<QPrinter> printer_;
 
     std::array<std::unique_ptr<THoroscope>, kChartSlots> charts_;
     // Declared after the charts, so they end first.

@@ -4,6 +4,7 @@
 #include "settings/ini.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/aboutbox.h"
+#include "shell/helpcontexts.h"
 #include "shell/messages.h"
 #include "shell/symbolfont.h"
 #include "shell/texts.h"
@@ -35,73 +36,10 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Menu captions whose text is a language token, with the built-in caption.
-struct TokenCaption {
-    const char* name;
-    int token;
-    const char* fallback;
-};
-constexpr TokenCaption kTokenCaptions[] = {
-    {"mnuFile", tok::kFileMenu, "&File"},
-    {"mnuExit", tok::kExit, "E&xit"},
-    {"mnuStrong", tok::kStrong, "&Strong"},
-    {"mnuMedium", tok::kMedium, "&Medium And Strong"},
-    {"mnuWeak", tok::kWeak, "&Weak and Medium and Strong"},
-    {"mnuSynastry", tok::kSynastry, "Synastry"},
-    {"mnuPlacidus", tok::kPlacidus, "&Placidus"},
-    {"mnuKoch", tok::kKoch, "&Koch"},
-    {"mnuEqual", tok::kEqual, "&Equal"},
-    {"mnuLanguage", tok::kLanguageMenu, "&Language"},
-    {"mnuSettings", tok::kSettingsMenu, "&Settings"},
-    {"mnuLoadYourStd", tok::kLoadYourStd, "&Load your Standards"},
-    {"mnuSaveYourStd", tok::kSaveYourStd, "&Save your Standards"},
-    {"mnuSaveOnExit", tok::kSaveOnExit, "&Save on Exit"},
-    {"mnuHelp", tok::kHelpMenu, "&Help"},
-};
+constexpr const char* kAspectItems[] = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
+constexpr const char* kHouseItems[] = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
 
-// Menu captions from the language texts file: section, key, default.
-struct NamedCaption {
-    const char* name;
-    const char* section;
-    const char* key;
-    const char* fallback;
-};
-constexpr NamedCaption kNamedCaptions[] = {
-    {"mnuNames", "FILEMENU", "NAMES", "&Name Data ...."},
-    {"mnuOptions", "OPTIONMENU", "Options", "&Options"},
-    {"mnuAspects", "OPTIONMENU", "Aspects", "&Aspects"},
-    {"mnuHouseSystem", "OPTIONMENU", "HouseSystem", "&House System"},
-    {"mnuLoadZynStd", "SettingsMenu", "LoadZynStandard", "&Load ZYN Standard"},
-    {"mnuAbout", "HelpMenu", "AboutZyn", "&About"},
-    {"mnuTipOfDay", "HelpMenu", "TipofDay", "&Tip of the Day"},
-    {"mnuView", "VIEWMENU", "View", "&View"},
-    {"mnuInterpWindow", "VIEWMENU", "InterpWindow", "&Interpretation Window"},
-    {"mnuWheelWindow", "VIEWMENU", "WheelWindow", "&Wheel Window"},
-    {"mnuPlanetGrid", "VIEWMENU", "PlanetGrid", "&Planet Position Grid"},
-    {"mnuHouseCusp", "VIEWMENU", "HouseCusp", "&House Cusp Position"},
-    {"mnuAspectGrid", "VIEWMENU", "AspectGrid", "&Aspect Grid"},
-    {"mnuSymbolGrid", "VIEWMENU", "SymbolGrid", "&Symbol Explanation"},
-    {"mnuElementGraph", "VIEWMENU", "ElementGraph", "&Element Graph"},
-    {"mnuCompatibilityGraph", "VIEWMENU", "CompatibilityGraph", "&Compatibility Graph"},
-};
-
-// Toolbar hints from the language texts file (section "TIPS").
-constexpr NamedCaption kToolbarHints[] = {
-    {"AspectBtn", "TIPS", "AspectsGrid", "Aspects Grid"},
-    {"SpeedButton8", "TIPS", "CompatibilityGraph", "Compatibility Graph"},
-    {"mnuBtn1", "TIPS", "ElementandModalityGraph", "Element and Modality Graph"},
-};
-
-// Language items showing a token of their own instead of the listed name.
-int LanguageNameToken(const std::string& code) {
-    constexpr std::pair<const char*, int> tokens[] = {
-        {"DK", tok::kDanish},    {"EN", tok::kEnglish},  {"GE", tok::kGerman},
-        {"BR", tok::kBrazilian}, {"SP", tok::kSpanish},  {"SW", tok::kSwedish},
-        {"DU", tok::kDutch},     {"NR", tok::kNorwegian}};
-    for (const auto& [c, t] : tokens)
-        if (code == c) return t;
-    return 0;
-}
+} // namespace
 
 // An icon drawn from an SVG file read by its native name.
 QIcon SvgIcon(const std::filesystem::path& file) {
@@ -119,11 +57,6 @@ QIcon SvgIcon(const std::filesystem::path& file) {
     return icon;
 }
 
-constexpr const char* kAspectItems[] = {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"};
-constexpr const char* kHouseItems[] = {"mnuPlacidus", "mnuKoch", "mnuEqual"};
-
-} // namespace
-
 TMainForm::TMainForm(TAppState& state, const DataConnector& connector, QWidget* parent)
     : QMainWindow(parent)
     , state_(state)
@@ -133,6 +66,7 @@ TMainForm::TMainForm(TAppState& state, const DataConnector& connector, QWidget* 
     setMinimumSize(500, 340);
     mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
+    setProperty(help::kContextProperty, help::kMainWindow);
     // The toolbar stays: no context menu to hide it.
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -224,236 +158,6 @@ void TMainForm::ReportError(const QString& text) {
     // settings file): one failure gives one message.
     if (quietRepeats_ && !reported_.insert(text).second) return;
     MessageOk(state_, text, kProductTitle);
-}
-
-// ---- Menus and toolbar -------------------------------------------------------
-
-QAction* TMainForm::AddAction(QMenu* menu, const QString& name, const QString& text,
-                              std::function<void()> handler, bool checkable) {
-    // A command without a handler has no window behind it yet: it is left out.
-    if (!handler) return nullptr;
-    auto* a = new QAction(text, this);
-    a->setObjectName(name);
-    a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [this, h = std::move(handler)] { RunCommand(h); });
-    menu->addAction(a);
-    actions_[name] = a;
-    return a;
-}
-
-void TMainForm::RunCommand(const std::function<void()>& command) {
-    // An exception must not travel into Qt's event loop: report it here.
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ReportError(Q(e.what()));
-    }
-}
-
-QAction* TMainForm::Action(const QString& name) const {
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
-void TMainForm::BuildMenus() {
-    auto menu = [this](QMenu* parentMenu, const char* name, const char* text) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromLatin1(text))
-                              : menuBar()->addMenu(QString::fromLatin1(text));
-        m->setObjectName(QString::fromLatin1(name));
-        actions_[m->objectName()] = m->menuAction();
-        return m;
-    };
-
-    QMenu* file = menu(nullptr, "mnuFile", "&File");
-    if (state_.Windows().Has(QString::fromLatin1(kNameDialog)))
-        AddAction(file, "mnuNames", "&Name Data ....", [this] { OpenNameData(); });
-    AddAction(file, "mnuExit", "E&xit", [this] { close(); });
-
-    QMenu* options = menu(nullptr, "mnuOptions", "&Options");
-    QMenu* aspects = menu(options, "mnuAspects", "&Aspects");
-    for (int level = 0; level < 4; ++level)
-        AddAction(
-            aspects, kAspectItems[level], kAspectItems[level],
-            [this, level] { state_.ChooseOrbLevel(level); }, true);
-    QMenu* houses = menu(options, "mnuHouseSystem", "&House System");
-    houseSystemPopup_ = new QMenu(this);
-    houseSystemPopup_->setObjectName(QStringLiteral("HouseSystemPopup"));
-    for (int i = 0; i < 3; ++i) {
-        AddAction(
-            houses, kHouseItems[i], kHouseItems[i], [this, i] { state_.SetHouseSystem(i); }, true);
-        auto* popupItem = houseSystemPopup_->addAction(QString::fromLatin1(kHouseItems[i]));
-        popupItem->setObjectName(QStringLiteral("pop") + QString::fromLatin1(kHouseItems[i]));
-        popupItem->setCheckable(true);
-        connect(popupItem, &QAction::triggered, this,
-                [this, i] { RunCommand([this, i] { state_.SetHouseSystem(i); }); });
-    }
-    QMenu* languages = menu(options, "mnuLanguage", "&Language");
-    for (int i = 0; i < 8; ++i) {
-        languageItems_[static_cast<std::size_t>(i)] = AddAction(
-            languages, QStringLiteral("mnuLanguage%1").arg(i + 1), QStringLiteral("C%1").arg(i + 1),
-            [this, i] { state_.SwitchLanguage(i + 1); }, true);
-    }
-
-    QMenu* settings = menu(nullptr, "mnuSettings", "&Settings");
-    AddAction(settings, "mnuLoadYourStd", "&Load your Standards", [this] { LoadYourStd(); });
-    AddAction(settings, "mnuLoadZynStd", "&Load Zyn Standards", [this] { LoadFactoryStd(); });
-    AddAction(settings, "mnuSaveYourStd", "&Save your Standards", [this] { SaveYourStd(); });
-    AddAction(
-        settings, "mnuSaveOnExit", "&Save on Exit",
-        [this] { state_.Setup().saveOnExit = Action("mnuSaveOnExit")->isChecked(); }, true);
-
-    QMenu* view = menu(nullptr, "mnuView", "&View");
-    AddAction(view, "mnuInterpWindow", "&Interpretation Window", [this] { ShowInterpWin(); });
-    AddAction(view, "mnuWheelWindow", "&Wheel Window", [this] { OpenChildWindow("WheelView"); });
-    AddAction(view, "mnuPlanetGrid", "&Planet Position Grid",
-              [this] { OpenChildWindow("PlanetsWin"); });
-    AddAction(view, "mnuHouseCusp", "&House Cusp Position", [this] { OpenChildWindow("WinCPos"); });
-    AddAction(view, "mnuAspectGrid", "&Aspect Grid", [this] { OpenChildWindow("WinAspects"); });
-    AddAction(view, "mnuSymbolGrid", "Symbol &Explanation",
-              [this] { OpenChildWindow("WinSymbols"); });
-    AddAction(view, "mnuElementGraph", "&Element/Modality Graph", [this] { OpenWheelView(2); });
-    AddAction(view, "mnuCompatibilityGraph", "C&ompatibility Graph", [this] { OpenWheelView(1); });
-
-    QMenu* help = menu(nullptr, "mnuHelp", "&Help");
-    AddAction(help, "mnuTipOfDay", "&Tip of the day", [this] { ShowTipOfDay(false); });
-    AddAction(help, "mnuAbout", "&About", [this] { ShowAbout(); });
-
-    for (const auto& c : kTokenCaptions)
-        if (QAction* a = Action(QString::fromLatin1(c.name)))
-            a->setProperty(kTokenProperty, c.token);
-    for (int i = 0; i < 3; ++i)
-        houseSystemPopup_->actions()[i]->setProperty(
-            kTokenProperty, Action(QString::fromLatin1(kHouseItems[i]))->property(kTokenProperty));
-}
-
-void TMainForm::BuildToolBar() {
-    toolbar_ = addToolBar(QStringLiteral("DocPanel2"));
-    toolbar_->setObjectName(QStringLiteral("DocPanel2"));
-    toolbar_->setMovable(true);
-    toolbar_->setFloatable(false);
-    toolbar_->setIconSize(QSize(24, 24));
-    auto icon = [this](const char* file) {
-        const auto path =
-            FindFileIgnoringCase(state_.Folders().program, std::string("Bmps/") + file);
-        return path ? SvgIcon(*path) : QIcon();
-    };
-    auto* web = toolbar_->addAction(icon("Heart.svg"), QStringLiteral("Zyn Duvessa"),
-                                    [] { OpenMakerWebSite(); });
-    web->setObjectName(QStringLiteral("mnuZyn"));
-    actions_[web->objectName()] = web;
-    toolbar_->addSeparator();
-    if (state_.Windows().Has(QString::fromLatin1(kNameDialog))) {
-        auto* open = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                                         QStringLiteral("Enter or recall birth data"),
-                                         [this] { RunCommand([this] { OpenNameData(); }); });
-        open->setObjectName(QStringLiteral("OpenBtn"));
-        open->setProperty(kTokenProperty, 794);
-        actions_[open->objectName()] = open;
-    }
-    const std::tuple<const char*, const char*, std::function<void()>> windowButtons[] = {
-        {"AspectBtn", "AspectGrid.svg", [this] { OpenChildWindow("WinAspects"); }},
-        {"SpeedButton8", "Compatibility.svg", [this] { OpenWheelView(1); }},
-        {"mnuBtn1", "Balance.svg", [this] { OpenWheelView(2); }}};
-    for (const auto& [name, iconFile, open] : windowButtons) {
-        const QString text = [&] {
-            for (const auto& h : kToolbarHints)
-                if (std::string_view(h.name) == name) return QString::fromLatin1(h.fallback);
-            return QString();
-        }();
-        auto* button =
-            toolbar_->addAction(icon(iconFile), text, [this, open] { RunCommand(open); });
-        button->setObjectName(QString::fromLatin1(name));
-        actions_[button->objectName()] = button;
-    }
-    toolbar_->addSeparator();
-    auto* menuToggle = toolbar_->addAction(icon("Menu.svg"), QStringLiteral("Hide/Show Menu"),
-                                           [this] { ToggleMainMenu(); });
-    menuToggle->setObjectName(QStringLiteral("SpeedButton7"));
-    actions_[menuToggle->objectName()] = menuToggle;
-}
-
-void TMainForm::ShowInterpWin() {
-    int named = 0;
-    for (int slot = 1; slot <= TAppState::kChartSlots; ++slot)
-        if (!QString::fromStdString(state_.Chart(slot).FirstName()).trimmed().isEmpty()) ++named;
-    if (named > 2) return;
-    OpenChildWindow(QStringLiteral("InterpWin"));
-}
-
-void TMainForm::ToggleMainMenu() { menuBar()->setVisible(!menuBar()->isVisible()); }
-
-QString TMainForm::Named(const char* section, const char* key, const char* def) const {
-    return Q(state_.Texts().NamedText(section, key, def));
-}
-
-void TMainForm::ApplyLanguage() {
-    const std::string code = state_.Language().Country();
-    state_.Setup().charSet = code == "GR" ? 161 : 1;
-    try {
-        state_.Texts().Open(state_.Folders().program, code);
-    } catch (const std::exception& e) {
-        ReportError(Q(e.what()));
-    }
-    // The built-in captions first: a token the language lacks shows them.
-    for (const auto& c : kTokenCaptions)
-        if (QAction* a = Action(QString::fromLatin1(c.name)))
-            a->setText(QString::fromLatin1(c.fallback));
-    for (int i = 0; i < 3; ++i)
-        houseSystemPopup_->actions()[i]->setText(
-            QString::fromLatin1(kTokenCaptions[6 + i].fallback));
-    if (state_.Language().Active()) ApplyTokens(this, state_.Language());
-    for (const auto& c : kNamedCaptions)
-        if (QAction* a = Action(QString::fromLatin1(c.name)))
-            a->setText(Named(c.section, c.key, c.fallback));
-    if (QAction* web = Action("mnuZyn"))
-        web->setToolTip(TokenOr(state_.Language(), tok::kWebSiteHint, tr("Zyn Duvessa web site")));
-    for (const auto& h : kToolbarHints)
-        if (QAction* a = Action(QString::fromLatin1(h.name)))
-            a->setToolTip(Named(h.section, h.key, h.fallback));
-    if (QAction* toggle = Action("SpeedButton7"))
-        toggle->setToolTip(Named("TIPS", "HideShowMenu", "Hide/Show Menu"));
-
-    FillLanguageItems();
-    setWindowTitle(kMainCaption);
-    // The open child windows follow (those with more than token tags also
-    // listen to the language change themselves).
-    if (state_.Language().Active())
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->widget()) ApplyTokens(sub->widget(), state_.Language());
-}
-
-void TMainForm::FillLanguageItems() {
-    int named = 0;
-    const int current = state_.Setup().Selected();
-    for (int i = 0; i < 8; ++i) {
-        QAction* item = languageItems_[static_cast<std::size_t>(i)];
-        if (!item) continue;
-        const std::string name =
-            i < state_.Setup().LanguageCount() ? state_.Setup().LanguageName(i) : "";
-        const std::string code =
-            i < state_.Setup().LanguageCount() ? state_.Setup().LanguageCode(i) : "";
-        const int token = LanguageNameToken(code);
-        item->setText(token ? TokenOr(state_.Language(), token, Q(name)) : Q(name));
-        item->setVisible(!name.empty());
-        item->setEnabled(!code.empty() && state_.Data()->HasLanguage(code));
-        item->setChecked(i + 1 == current);
-        if (!name.empty()) ++named;
-    }
-    if (QAction* menu = Action("mnuLanguage")) menu->setVisible(named != 1 && named != 0);
-}
-
-void TMainForm::ShowSettingsInMenus() {
-    if (QAction* a = Action("mnuSaveOnExit")) a->setChecked(state_.Setup().saveOnExit);
-    const bool checks[] = {state_.Setup().chkStrong, state_.Setup().chkMedium,
-                           state_.Setup().chkWeak, state_.Setup().chkSynastry};
-    for (int i = 0; i < 4; ++i)
-        if (QAction* a = Action(QString::fromLatin1(kAspectItems[i]))) a->setChecked(checks[i]);
-    for (int i = 0; i < 3; ++i) {
-        const bool on = state_.Setup().houseSystem == i;
-        if (QAction* a = Action(QString::fromLatin1(kHouseItems[i]))) a->setChecked(on);
-        houseSystemPopup_->actions()[i]->setChecked(on);
-    }
-    FillLanguageItems();
 }
 
 void TMainForm::ChooseLanguage() {
@@ -567,35 +271,6 @@ bool TMainForm::OpenNameData() {
     if (!dialog) return false;
     dialog->setParent(this, dialog->windowFlags());
     return dialog->exec() == QDialog::Accepted;
-}
-
-void TMainForm::OpenWheelView(int page) {
-    if (QMdiSubWindow* sub = OpenChildWindow(QStringLiteral("WheelView")))
-        // The view window is registered by name; the shell does not link it.
-        QMetaObject::invokeMethod(sub->widget(), "ShowPage", Q_ARG(int, page));
-}
-
-QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
-    const QString name = state_.Windows().Find(section);
-    if (name.isEmpty()) return nullptr;
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->objectName() == name) {
-            mdi_->setActiveSubWindow(sub);
-            return sub;
-        }
-    QWidget* window = state_.Windows().Create(name, state_);
-    if (!window) return nullptr;
-    // Dialogs run modally through their own commands, never as child windows.
-    if (qobject_cast<QDialog*>(window)) {
-        delete window;
-        return nullptr;
-    }
-    QMdiSubWindow* sub = mdi_->addSubWindow(window);
-    sub->setObjectName(name);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (state_.Language().Active()) ApplyTokens(window, state_.Language());
-    sub->show();
-    return sub;
 }
 
 WindowPlacement TMainForm::PlacementOf(const QWidget* w) const {
@@ -727,20 +402,7 @@ void TMainForm::LoadFactoryStd() {
     if (positions)
         ReadPositions(*positions, {QStringLiteral("MainForm"), QStringLiteral("WheelView"),
                                    QStringLiteral("InterpWin")});
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->objectName() == "InterpWin") mdi_->setActiveSubWindow(sub);
-    // Side by side, each child window the full height of the frame.
-    QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized()) shown << sub;
-    if (!shown.isEmpty()) {
-        const QRect area = mdi_->viewport()->rect();
-        const int w = area.width() / static_cast<int>(shown.size());
-        for (int i = 0; i < shown.size(); ++i) {
-            shown[i]->showNormal();
-            shown[i]->setGeometry(i * w, 0, w, area.height());
-        }
-    }
+    TileVertically();
 }
 
 // ---- Small windows --------------------------------------------------------------
@@ -769,7 +431,9 @@ void TMainForm::ShowAbout() {
     QStringList codes;
     for (int i = 0; i < state_.Setup().LanguageCount(); ++i)
         codes << Q(state_.Setup().LanguageCode(i));
-    TAboutForm about(codes, this);
+    TAboutForm about(codes, ProjectWebSite(state_.Setup().webSite), this);
+    connect(&about, &TAboutForm::guideRequested, this,
+            [this] { ShowHelpContext(help::kContents); });
     about.exec();
 }
 

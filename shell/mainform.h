@@ -5,6 +5,7 @@
 
 #include "shell/appstate.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -12,15 +13,23 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
 namespace zyn {
+
+class TDockBar;
+
+// An icon drawn from an SVG file read by its native name; null when the file
+// cannot be read.
+QIcon SvgIcon(const std::filesystem::path& file);
 
 // The section names of the window-position files, in file order.
 inline const QStringList kPositionSections = {
@@ -59,9 +68,19 @@ public:
     void LoadYourStd();
     void SaveYourStd();
     void LoadFactoryStd();
-    // Opens the registered child window of that section (or brings the open
-    // one forward); null when nothing is registered under the name.
+    // Opens the registered window of that section, or brings the open one
+    // forward. A child window goes into the frame and is returned. A dialog
+    // (the factory returned a QDialog) is shown outside the frame: a modal one
+    // runs here until it closes (and is then deleted), a modeless one stays
+    // open, one at a time; both give null. Null also when nothing is
+    // registered under the name.
     QMdiSubWindow* OpenChildWindow(const QString& section);
+    // Runs the dialog of that section modally: `prepare` sees it before,
+    // `accepted` after an OK. The dialog's result, or nothing when the
+    // section has no dialog.
+    std::optional<int> RunDialog(const QString& section,
+                                 const std::function<void(QDialog&)>& prepare = {},
+                                 const std::function<void(QDialog&)>& accepted = {});
     // The wheel view on page 0 (wheel), 1 (compatibility) or 2 (element and
     // modality).
     void OpenWheelView(int page);
@@ -74,6 +93,28 @@ public:
     void ToggleMainMenu();
     // Opens the interpretation window, unless more than two charts hold a person.
     void ShowInterpWin();
+    // Opens, or brings forward, the degree dial window of 30, 60 or 90 degrees.
+    QMdiSubWindow* DisplayDegreeDial(int angle);
+    // Asks for the here location (state, then place); true when it was stored.
+    bool DefineHere();
+    // The image of the wheel window to the clipboard, when the wheel view is
+    // the active window; false otherwise.
+    bool CopyToClipboard();
+    // The help window at the page of a context number.
+    void ShowHelpContext(int context);
+    // F1: the page of the focused window (help::kContextProperty), else the
+    // main window's page.
+    void ShowContextHelp();
+    // The orb menu items by tag: 1 Strong, 2 Medium, 3 Weak, 5 Synastry,
+    // 4 the user's own set through the orb dialog.
+    void SetOrbLevelByTag(int tag);
+    void SetHouseSystemByTag(int tag); // 1 Placidus, 2 Koch, 3 Equal
+    void SettingsByTag(int tag);       // 1 load yours, 2 load Zyn's, 3 save, 4 save on exit
+    void WindowByTag(int tag);         // 1 tile, 2 cascade, 3 minimize all, 4 restore all
+    // The open child window of a section; null when it is not open.
+    QMdiSubWindow* OpenedChild(const QString& name) const;
+    TDockBar* DockBar() const { return dockBar_; }
+    QMenu* HouseSystemPopup() const { return houseSystemPopup_; }
     // Replaces the modal tip window (tests, runs that quit after start-up).
     void SetTipPresenter(std::function<void(bool atStartup)> presenter) {
         tipPresenter_ = std::move(presenter);
@@ -90,6 +131,15 @@ protected:
 private:
     void BuildMenus();
     void BuildToolBar();
+    void FillWindowMenu();
+    void TileVertically();
+    void OpenWheelWindow(const QString& section);
+    void AfterOrbChange();
+    void ApplyLanguageToWindows();
+    void OpenWebSiteOrGuide();
+    QAction* AddWindowAction(QMenu* menu, const QString& name, const QString& text,
+                             const QString& section, std::function<void()> handler = {});
+    QWidget* PrepareWindow(QWidget* window, const QString& section);
     void ApplyLanguage();
     void ChooseLanguage();
     void CreateUserSettings();
@@ -106,8 +156,11 @@ private:
     WindowPlacement PlacementOf(const QWidget* w) const;
     void CloseChildWindowsExceptMain();
     void RunCommand(const std::function<void()>& command);
+    // `tag`: the item's tag (QAction::data), read by the handlers it shares.
     QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
-                       std::function<void()> handler, bool checkable = false);
+                       std::function<void()> handler, bool checkable = false, int tag = 0);
+    QAction* AddTagged(QMenu* menu, const QString& name, int tag, bool checkable,
+                       void (TMainForm::*handler)(int));
 
     TAppState& state_;
     bool creationComplete_ = false;
@@ -119,6 +172,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     std::map<QString, QAction*> actions_;
     QMenu* houseSystemPopup_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    TDockBar* dockBar_ = nullptr;
     std::function<void(bool)> tipPresenter_;
 };
 

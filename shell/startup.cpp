@@ -4,6 +4,7 @@
 #include "calc/resources.h"
 #include "data/ui/namedlg.h"
 #include "data/ui/namelist.h"
+#include "data/ui/searchdlg.h"
 #include "data/userfolder.h"
 #include "interp/ui/interpwin.h"
 #include "print/ui/printdialogs.h"
@@ -64,6 +65,22 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterDegreeDials(registry);
 }
 
+TPlaceSearch AtlasPlaceSearch(TAppState& state) {
+    // The search dialog needs the database: it is made when first asked.
+    TPlaceSearch search;
+    search.chooseState = [&state]() -> std::optional<QString> {
+        TSearchDlg& dialog = TSearchDlg::Of(state);
+        if (!dialog.SearchState()) return std::nullopt;
+        return dialog.Result();
+    };
+    search.choosePlace = [&state](const QString& stateName) -> std::optional<QString> {
+        TSearchDlg& dialog = TSearchDlg::Of(state);
+        if (!dialog.SearchPlace(stateName)) return std::nullopt;
+        return dialog.Result();
+    };
+    return search;
+}
+
 TProgram StartProgram(const StartOptions& options) {
     SetApplicationIdentity();
     TProgram program;
@@ -74,6 +91,7 @@ TProgram StartProgram(const StartOptions& options) {
     state.SetMessageResponder(options.messages);
     RegisterProgramWindows(state.Windows());
     if (options.registerWindows) options.registerWindows(state.Windows());
+    if (!state.PlaceSearch()) state.SetPlaceSearch(AtlasPlaceSearch(state));
 
     QPointer<TSplashForm> splash = new TSplashForm;
     auto progress = [&](double value) {

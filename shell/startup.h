@@ -40,6 +40,8 @@ void SetApplicationIdentity();
 std::filesystem::path DefaultUserFolder();
 // The child windows of the program, by their sections in "ZynPos.ini".
 void RegisterProgramWindows(TWindowRegistry& registry);
+// "Define Here"'s state and place lookups through the program's search dialog.
+TPlaceSearch AtlasPlaceSearch(TAppState& state);
 
 // Runs start-up up to the shown main window (a QApplication must exist).
 // Empty when the program must end: the reason has been shown.

@@ -32,7 +32,49 @@ inline constexpr int kSaveYourStd = 306;
 inline constexpr int kSaveOnExit = 307;
 inline constexpr int kHelpMenu = 322;
 inline constexpr int kWebSiteHint = 819;
+inline constexpr int kGuideHint = 1402; // the heart button while there is no web site
 inline constexpr int kSynastry = 1017;
+inline constexpr int kOpenNamesHint = 794;
+inline constexpr int kAtlas = 282;
+inline constexpr int kHereAndNow = 1202;
+inline constexpr int kDefineHere = 1203;
+inline constexpr int kDefineNow = 1204;
+inline constexpr int kContacts = 1001; // also the 30 degree dial
+inline constexpr int kHarmony = 1002;  // also the 60 degree dial
+inline constexpr int kTension = 1003;  // also the 90 degree dial
+inline constexpr int kCascade = 315;
+inline constexpr int kTile = 317;
+inline constexpr int kMinimizeAll = 319;
+inline constexpr int kRestoreAll = 320;
+inline constexpr int kTechnicalSupport = 326;
+inline constexpr int kCompositeChart = 1800;
+inline constexpr int kDavisonChart = 1801;
+
+// Define Here, its two steps.
+inline constexpr int kDefineHereStep1 = 673;
+inline constexpr int kDefineHereStep2 = 674;
+
+// Window captions.
+inline constexpr int kDegreeDialCaption = 1022;
+inline constexpr int kContactsDial = 1023;
+inline constexpr int kHarmonyDial = 1024;
+
+// The docked button bar.
+inline constexpr int kOrb = 10;
+inline constexpr int kHouseCuspSuffix = 73;
+inline constexpr int kIn = 335;
+inline constexpr int kAries = 46; // .. 57 Pisces
+inline constexpr int kNoInterpretation = 1006;
+inline constexpr int kPlanetInPlace = 1031;
+inline constexpr int kBarHint = 1403;
+inline constexpr int kBarAspects = 1404;
+inline constexpr int kBarPartnerHouse = 1405;
+inline constexpr int kBarPartnerContacts = 1406;
+inline constexpr int kBarAxisAspects = 1407;
+
+// The help window.
+inline constexpr int kHelpCaption = 1400;
+inline constexpr int kHelpSearch = 1401;
 
 // Names of the languages in the Language menu.
 inline constexpr int kDanish = 831;

@@ -41,7 +41,7 @@ public:
 
     // Reads the texts of the current language again, rebuilds the entry list
     // and the subtitles and shows the first entry.
-    void Recompute();
+    Q_INVOKABLE void Recompute();
 
     const interp::TEntryList& Entries() const { return entries_; }
     // Index of the shown entry; nothing while the list is empty.
@@ -62,6 +62,8 @@ public:
     // Shows the current person's entry with this code, else the other
     // person's; false when neither has it.
     bool ShowCode(const std::string& code);
+    // The same for windows that do not link this one (the main window).
+    Q_INVOKABLE bool ShowCodeText(const QString& code) { return ShowCode(code.toStdString()); }
 
     // What the panes show, as plain text.
     QString OwnText(int person) const;

@@ -150,12 +150,13 @@ TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
         EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
         EXPECT_EQ(main->State().Chart(slot).AspectOptions() & 3, 3);
     }
-    // The name data dialog from the File menu and the toolbar; nothing is
-    // offered that has no window behind it yet.
+    // The name data dialog from the File menu and the toolbar; a command
+    // whose window is not in the program is shown but cannot be chosen.
     ASSERT_NE(main->Action("mnuNames"), nullptr);
     EXPECT_EQ(main->Action("mnuNames")->text(), "&Name Data...");
     ASSERT_NE(main->Action("OpenBtn"), nullptr);
-    EXPECT_EQ(main->Action("mnuAtlas"), nullptr);
+    ASSERT_NE(main->Action("mnuAtlas"), nullptr);
+    EXPECT_FALSE(main->Action("mnuAtlas")->isEnabled());
     main->close();
     // The exit form of the settings is written, the positions are not.
     EXPECT_TRUE(fs::exists(user_ / "ZYN.INI"));

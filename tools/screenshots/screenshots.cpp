@@ -12,12 +12,16 @@
 #include "analysis/ui/readmore.h"
 #include "data/database.h"
 #include "data/ui/atlasdlg.h"
+#include "shell/dockbar.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpwin.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
 #include "shell/texts.h"
 #include "wheel/ui/charttables.h"
 #include "wheel/ui/wheelwin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -25,10 +29,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -60,7 +67,17 @@ void AddFixturePersons(const std::filesystem::path& userFolder) {
 }
 
 void Settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+// The menu's file name part: its object name without "mnu", in lower case.
+QString MenuName(const QMenu* menu) {
+    QString name = menu->objectName();
+    if (name.startsWith(QLatin1String("mnu"))) name = name.mid(3);
+    return name.toLower();
 }
 
 // A left click at `at` of `w`, as the mouse gives it.
@@ -340,6 +357,78 @@ int main(int argc, char** argv) {
     textDialogs(QStringLiteral("-danish"));
     textsOptional = false;
     dataWindows(QStringLiteral("-danish"), QStringLiteral("Danmark"), QStringLiteral("Copenhagen"));
+
+    // Every menu and submenu open over the main window, in both languages:
+    // menu-<name>-<language>.png, the whole screen. Items that cannot be
+    // chosen are listed, so that none is dead without a reason.
+    auto screen = [&](const QString& name) {
+        Settle();
+        const QString file = out + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file)) {
+            std::cerr << "cannot write " << file.toStdString() << '\n';
+            failed = true;
+            return;
+        }
+        std::cout << file.toStdString() << '\n';
+        ++written;
+    };
+    std::function<void(QMenu*, QPoint, const QString&)> walk = [&](QMenu* menu, QPoint at,
+                                                                   const QString& language) {
+        menu->popup(at);
+        Settle();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isVisible() && !a->isEnabled())
+                std::cout << "  not enabled: " << menu->objectName().toStdString() << " / "
+                          << a->text().toStdString() << '\n';
+        screen(QStringLiteral("menu-") + MenuName(menu) + QLatin1Char('-') + language);
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->isVisible() && a->isEnabled()) {
+                menu->setActiveAction(a);
+                walk(a->menu(), menu->mapToGlobal(menu->actionGeometry(a).topRight()), language);
+            }
+        menu->hide();
+        Settle();
+    };
+    auto walkMenus = [&](const QString& language) {
+        for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) sub->close();
+        main.OpenChildWindow("WheelView");
+        main.showNormal();
+        main.setGeometry(0, 0, 1280, 860);
+        main.raise();
+        main.activateWindow();
+        Settle();
+        for (QAction* top : main.menuBar()->actions())
+            if (QMenu* menu = top->menu()) {
+                const QRect r = main.menuBar()->actionGeometry(top);
+                walk(menu, main.menuBar()->mapToGlobal(r.bottomLeft()), language);
+            }
+        // The docked button bar after a click on person 1's Venus.
+        TAppState& state = *program.state;
+        state.SetPlanet(TPlanet::plVenus);
+        state.SetSign(state.Chart(1).SignOfPoint(TPlanet::plVenus));
+        state.SetHouse(state.Chart(1).HouseOfPlanet(TPlanet::plVenus));
+        state.SetFromPos(state.Chart(1).PositionDeg(PositionSlot{4}));
+        state.ReportWheelClick(TWheelClick::Planet, 1);
+        screen(QStringLiteral("docked-bar-planet-") + language);
+        main.DockBar()->Button("SpeedButton15")->click();
+        screen(QStringLiteral("docked-bar-aspects-") + language);
+        main.DockBar()->DropDown()->hide();
+        state.SetHouse(7);
+        state.ReportWheelClick(TWheelClick::House, 2);
+        screen(QStringLiteral("docked-bar-house-") + language);
+        // The help window, its index searched.
+        THelpWin* help = ShowHelp(state, help::kContents, &main);
+        help->setGeometry(100, 80, 900, 600);
+        screen(QStringLiteral("help-contents-") + language);
+        help->ShowContext(help::kAspectGrid);
+        help->SearchField()->setText(QStringLiteral("atlas"));
+        screen(QStringLiteral("help-search-") + language);
+        help->SearchField()->clear();
+        help->close();
+    };
+    walkMenus(QStringLiteral("danish"));
+    program.state->SwitchLanguage(1);
+    walkMenus(QStringLiteral("english"));
 
     main.close();
     program.main.reset();

@@ -503,6 +503,24 @@ void TWheelWin::OnHit(TWheel& wheel, TWheelHitType type, int reference) {
     default:
         break;
     }
+    // The docked button bar of the main window follows the click.
+    switch (type) {
+    case H::htPlanet:
+        state_.ReportWheelClick(TWheelClick::Planet, person);
+        break;
+    case H::htSign:
+        state_.ReportWheelClick(TWheelClick::Sign, person);
+        break;
+    case H::htHouse:
+        state_.ReportWheelClick(TWheelClick::House, person);
+        break;
+    case H::htCusp:
+    case H::htAxis:
+        state_.ReportWheelClick(TWheelClick::Cusp, person);
+        break;
+    default:
+        break;
+    }
 }
 
 // What another window points at (the interpretation window's entry), marked
