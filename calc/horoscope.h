@@ -226,11 +226,11 @@ public:
     // ---- Aspects --------------------------------------------------------------
 
     int AspectCount() const { return inChart_.Count(); }
-    int InterAspectCount() const { return interChart_.Count(); }
+    int InterAspectCount() const { return InterList().Count(); }
     std::optional<TAspectRecord> GetAspect(int n) const { return inChart_.Get(n); }
-    std::optional<TAspectRecord> GetInterAspect(int n) const { return interChart_.Get(n); }
+    std::optional<TAspectRecord> GetInterAspect(int n) const { return InterList().Get(n); }
     const TAspectList& Aspects() const { return inChart_; }
-    const TAspectList& InterAspects() const { return interChart_; }
+    const TAspectList& InterAspects() const { return InterList(); }
     // Longitude of aspect point 1..14; "Incorrect Aspect Index." otherwise.
     Radians AspectPointPosition(PointNumber point) const;
 
@@ -262,6 +262,14 @@ private:
     void PlanetsStep();
     // The aspects of this chart, and a mutual partner's inter-chart list.
     void AspectsStep();
+    const TAspectSearchOrbs& SearchOrbs() const;
+    // The inter-chart list, renewed first when a recalculation left it due.
+    const TAspectList& InterList() const {
+        if (interPending_) SyncInterLists();
+        return interChart_;
+    }
+    // Renews both mutual partners' due inter-chart lists at once.
+    void SyncInterLists() const;
     void Notify(TChartEvent event);
     void MarkAllPending();
     AspectPoints OwnAspectPoints() const;
@@ -297,8 +305,16 @@ private:
     CuspArray cusps_{};
 
     TOrbTable orbs_;
+    // orbs_ laid out for the aspect searches; null after an orb change until
+    // the next search lays them out.
+    mutable std::shared_ptr<const TAspectSearchOrbs> searchOrbs_;
     TAspectList inChart_;
-    TAspectList interChart_;
+    // Between mutual partners the inter-chart lists are due after a
+    // recalculation and computed when first read: when both charts change
+    // together, once. Whatever would change what they are computed from
+    // (link, orbs, point count, a partner's end) renews them first.
+    mutable TAspectList interChart_;
+    mutable bool interPending_ = false;
     bool inChartCleared_ = false; // emptied by the aspect options, not recomputed
     std::array<THouseStory, 2> houseStories_{};
 
