@@ -1,5 +1,7 @@
 #include "calc/horoscope.h"
 
+#include "calc/ephemeris_detail.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -208,6 +210,12 @@ void THoroscope::SetGregorianStart(PackedDate value) {
     BirthDataChanged();
 }
 
+void THoroscope::SetDerivedSky(std::optional<TDerivedSky> sky) {
+    if (sky == derivedSky_) return;
+    derivedSky_ = std::move(sky);
+    BirthDataChanged();
+}
+
 void THoroscope::SetTimeUnknown(bool value) {
     if (value == timeUnknown_) return;
     if (interPending_) SyncInterLists(); // computed with the point count of their day
@@ -351,6 +359,11 @@ void THoroscope::BirthDataChanged() {
 void THoroscope::SyncTimes() const {
     if (!timesPending_) return;
     times_ = zyn::ComputeTimes(in_);
+    if (derivedSky_) {
+        times_.ramc = derivedSky_->ramc;
+        times_.obliquity = derivedSky_->obliquity;
+        times_.forcesEqualHouses = IsPolar(in_.latitude, times_.obliquity);
+    }
     timesPending_ = false;
     if (times_.forcesEqualHouses) houseSystem_ = kEqualHouses;
 }
@@ -387,7 +400,13 @@ void THoroscope::PlanetsStep() {
     if (failure.failed) retry_ = true;
 
     BodyPositions bodies;
-    ReadPositions(bodies, kAllBodies, times_.julianDay);
+    if (derivedSky_) {
+        bodies.longitude = derivedSky_->longitude;
+        bodies.retrograde = derivedSky_->retrograde;
+        ephemeris_detail::ExchangeSortByLongitude(bodies);
+    } else {
+        ReadPositions(bodies, kAllBodies, times_.julianDay);
+    }
     for (int slot = 1; slot <= kBodySlotCount; ++slot)
         positions[static_cast<size_t>(slot)] = bodies.longitude[static_cast<size_t>(slot)];
     CuspArray cusps = BuildCuspArray(positions);

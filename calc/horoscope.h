@@ -85,6 +85,18 @@ using THouseCuspsDeg = std::array<PackedDM, kHouseCount + 2>;
 // cusp n+1 exclusive, across 0° where a house wraps); 0 when none.
 int HouseAmongCusps(const THouseCuspsDeg& cusps, PackedDM position);
 
+// The sky of a derived chart (a composite): body longitudes and retrograde
+// flags in place of the ephemeris's, and the sidereal angle and obliquity the
+// houses are cast with in place of those of the birth moment. The chart's
+// latitude still gives the houses' latitude.
+struct TDerivedSky {
+    std::array<Radians, kBodySlotCount + 1> longitude{}; // slots 1..12, [0, 2π)
+    std::array<bool, kBodySlotCount + 1> retrograde{};
+    Radians ramc = 0;
+    Radians obliquity = 0;
+    friend bool operator==(const TDerivedSky&, const TDerivedSky&) = default;
+};
+
 class THoroscope {
 public:
     // Pending-work flags.
@@ -152,6 +164,12 @@ public:
     void SetPlaceName(std::string_view value) { placeName_ = std::string(value); }
     const std::string& StateName() const { return stateName_; }
     void SetStateName(std::string_view value) { stateName_ = String48(value); }
+
+    // A derived sky replaces the ephemeris and the birth moment's frame (see
+    // TDerivedSky); nothing casts the chart from its birth data again. Every
+    // step becomes pending; an active chart recalculates.
+    const std::optional<TDerivedSky>& DerivedSky() const { return derivedSky_; }
+    void SetDerivedSky(std::optional<TDerivedSky> sky);
 
     // ---- Links --------------------------------------------------------------
 
@@ -298,6 +316,7 @@ private:
     // them once. The Equal-houses fallback they force lands in houseSystem_.
     mutable bool timesPending_ = false;
     mutable TimeResults times_;
+    std::optional<TDerivedSky> derivedSky_;
 
     PositionArray positions_{};
     std::array<bool, kBodySlotCount + 1> retrograde_{};
