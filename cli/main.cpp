@@ -124,6 +124,7 @@ int RunRelationship(std::vector<std::string> args, bool composite) {
                     "  zyn-cli davison [birth options of person 1] --with [birth options of "
                     "person 2] [--json]";
     if (auto code = CastPairOptions(args, c1, b1, c2, b2, command, usage)) return *code;
+    relationship.SetOrbs(c1.Orbs()); // the orb set of person 1's options
     if (composite)
         CastComposite(relationship, c1, c2);
     else

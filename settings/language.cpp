@@ -89,7 +89,7 @@ TokenTable TokenTable::Parse(std::string_view text, std::string_view source) {
                                 ": \"" + std::string(Utf8Prefix(line, 60)) +
                                 "\" does not start with a token number");
         }
-        // A number too long for an int is far above 1600: ignored like one.
+        // A number too long for an int is far above 1999: ignored like one.
         const auto n = ParseInteger(number);
         if (!n || *n <= 0 || *n > kMaxToken) continue;
 

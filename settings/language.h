@@ -1,4 +1,4 @@
-// The language tokens: every visible text is token n (1..1600) of the active
+// The language tokens: every visible text is token n (1..1999) of the active
 // language. TLanguage holds the token table of one language, loads it when the
 // language changes and offers the small text services that depend on it.
 #pragma once
@@ -16,7 +16,9 @@
 
 namespace zyn {
 
-inline constexpr int kMaxToken = 1600;
+// 1..1600 are the delivered texts; the windows added since take theirs from
+// 1601..1999, reserved per area.
+inline constexpr int kMaxToken = 1999;
 
 // Well-known token numbers of the services.
 namespace tok {
@@ -42,12 +44,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A parsed token table: slot n (0..1600) holds a text or nothing.
+// A parsed token table: slot n (0..1999) holds a text or nothing.
 class TokenTable {
 public:
     // Lines: empty or ";" comments and lines without "=" are skipped; "N=text"
     // sets token N to text with one leading and one trailing double quote
-    // removed; N = 0 and N > 1600 are ignored; later lines replace earlier ones.
+    // removed; N = 0 and N > 1999 are ignored; later lines replace earlier ones.
     // A number that is not an integer throws LanguageError naming `source` and
     // the line.
     static TokenTable Parse(std::string_view text, std::string_view source);
@@ -98,7 +100,7 @@ public:
 
     // Loads the tokens of the current country now (as activation does).
     void LoadTokens();
-    // The text of token n; empty when n has none or lies outside 0..1600.
+    // The text of token n; empty when n has none or lies outside 0..1999.
     const std::string& Token(int n) const { return table_.Get(n); }
     const TokenTable& Tokens() const { return table_; }
     // The names of the four orb levels: tokens 1014 .. 1017.

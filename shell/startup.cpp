@@ -8,6 +8,7 @@
 #include "shell/splash.h"
 #include "shell/texts.h"
 #include "wheel/ui/charttables.h"
+#include "wheel/ui/relationwin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +57,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterNameDialog(registry);
     RegisterInterpWin(registry);
     RegisterWheelWindows(registry);
+    RegisterRelationshipWindows(registry);
 }
 
 TProgram StartProgram(const StartOptions& options) {

@@ -122,6 +122,7 @@ int Run(std::vector<std::string> args) {
 
     // The relationship chart alone, as a single wheel.
     THoroscope shown;
+    shown.SetOrbs(c1.Orbs());
     if (w.composite) CastComposite(shown, c1, c2);
     if (w.davison) CastDavison(shown, c1, c2);
 

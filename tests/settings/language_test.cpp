@@ -21,8 +21,9 @@ TEST(TokenLines, QuoteRulesAndSkippedLines) {
                                            "17=first\n"
                                            "17=second\n"
                                            "18=a=b\n"
-                                           "1600=last\n"
-                                           "1601=beyond\n"
+                                           "1600=delivered\n"
+                                           "1999=last\n"
+                                           "2000=beyond\n"
                                            "-3=negative\n"
                                            "99999999999999=huge\n",
                                            "test");
@@ -34,12 +35,13 @@ TEST(TokenLines, QuoteRulesAndSkippedLines) {
     EXPECT_TRUE(t.Has(16));
     EXPECT_EQ(t.Get(17), "second");
     EXPECT_EQ(t.Get(18), "a=b");
-    EXPECT_EQ(t.Get(1600), "last");
+    EXPECT_EQ(t.Get(1600), "delivered");
+    EXPECT_EQ(t.Get(1999), "last");
     EXPECT_FALSE(t.Has(0));
-    EXPECT_FALSE(t.Has(1601));
-    EXPECT_EQ(t.Get(1601), "");
+    EXPECT_FALSE(t.Has(2000));
+    EXPECT_EQ(t.Get(2000), "");
     EXPECT_EQ(t.Get(-3), "");
-    EXPECT_EQ(t.Numbers(), (std::vector<int>{12, 13, 14, 15, 16, 17, 18, 1600}));
+    EXPECT_EQ(t.Numbers(), (std::vector<int>{12, 13, 14, 15, 16, 17, 18, 1600, 1999}));
 }
 
 TEST(TokenLines, ANumberThatIsNoIntegerNamesTheLine) {

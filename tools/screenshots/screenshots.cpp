@@ -119,10 +119,14 @@ int main(int argc, char** argv) {
     shot("WinAspects", "aspect-grid", {520, 560}, tab(0));
     shot("WinAspects", "aspect-grid-person", {520, 560}, tab(1));
     shot("WinSymbols", "symbol-explanation", {280, 720}, {});
+    shot("CompositeView", "composite-chart", {900, 560}, {});
+    shot("DavisonView", "davison-chart", {900, 560}, {});
     // The same tables in Danish.
     program.state->SwitchLanguage(2);
     shot("PlanetsWin", "planet-positions-danish", {320, 420}, {});
     shot("WinSymbols", "symbol-explanation-danish", {280, 720}, {});
+    shot("CompositeView", "composite-chart-danish", {900, 560}, {});
+    shot("DavisonView", "davison-chart-danish", {900, 560}, {});
 
     main.close();
     program.main.reset();
