@@ -71,14 +71,16 @@ void BM_AspectStep(benchmark::State& state) {
             points[i][static_cast<size_t>(n)] = c.AspectPointPosition(zyn::PointNumber{n});
     }
     const zyn::TOrbTable& orbs = zyn::TOrbTable::Synastry();
+    const auto search = zyn::SearchOrbsOf(orbs); // as a chart keeps it
     zyn::TAspectList in, inter, partnerInter;
     size_t i = 0;
     for (auto _ : state) {
         const zyn::AspectPoints& own = points[i];
         const zyn::AspectPoints& other = points[(i + 1) & (kBirths - 1)];
-        zyn::FindAspectsWithinChart(in, orbs, own, zyn::kAspectPointCount);
-        zyn::FindAspectsBetweenPartners({own, zyn::kAspectPointCount, orbs, inter},
-                                        {other, zyn::kAspectPointCount, orbs, partnerInter});
+        zyn::FindAspectsWithinChart(in, *search, own, zyn::kAspectPointCount);
+        zyn::FindAspectsBetweenPartners(
+            {own, zyn::kAspectPointCount, orbs, inter, search.get()},
+            {other, zyn::kAspectPointCount, orbs, partnerInter, search.get()});
         i = (i + 1) & (kBirths - 1);
         benchmark::DoNotOptimize(in.Count() + inter.Count() + partnerInter.Count());
     }

@@ -1,5 +1,7 @@
 #include "calc/horoscope.h"
 
+#include "calc/ephemeris_detail.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -139,6 +141,7 @@ THoroscope::THoroscope()
 }
 
 THoroscope::~THoroscope() {
+    if (interPending_) SyncInterLists(); // the partner keeps its list
     for (THoroscope* chart : namedBy_) {
         if (chart == this) continue;
         chart->partner_ = nullptr;
@@ -207,8 +210,15 @@ void THoroscope::SetGregorianStart(PackedDate value) {
     BirthDataChanged();
 }
 
+void THoroscope::SetDerivedSky(std::optional<TDerivedSky> sky) {
+    if (sky == derivedSky_) return;
+    derivedSky_ = std::move(sky);
+    BirthDataChanged();
+}
+
 void THoroscope::SetTimeUnknown(bool value) {
     if (value == timeUnknown_) return;
+    if (interPending_) SyncInterLists(); // computed with the point count of their day
     timeUnknown_ = value;
     BirthDataChanged();
 }
@@ -256,6 +266,8 @@ void THoroscope::SetToYear(int year) {
 
 void THoroscope::SetPartner(THoroscope* chart) {
     if (chart != partner_) {
+        if (interPending_) SyncInterLists();
+        if (partner_ != nullptr && partner_->interPending_) partner_->SyncInterLists();
         if (partner_ != nullptr) std::erase(partner_->namedBy_, this);
         if (chart != nullptr) chart->namedBy_.push_back(this);
         partner_ = chart;
@@ -299,7 +311,9 @@ void THoroscope::SetOrb(int slot, PointNumber point, int degrees) {
         throw EHoroscopeException("Incorrect Orb Index.");
     const ArcMinutes minutes = TOrbTable::FromDegrees(degrees);
     if (orbs_.At(slot, point.value) == minutes) return;
+    if (interPending_) SyncInterLists();
     orbs_.Set(slot, point.value, minutes);
+    searchOrbs_.reset(); // laid out anew by the next aspect search
     MarkAllPending();
     if (active_) Recalculate();
 }
@@ -312,7 +326,9 @@ ArcMinutes THoroscope::Orb(int slot, PointNumber point) const {
 
 void THoroscope::SetOrbs(const TOrbTable& table) {
     if (table == orbs_) return;
+    if (interPending_) SyncInterLists();
     orbs_ = table;
+    searchOrbs_.reset();
     MarkAllPending();
     if (active_) Recalculate();
 }
@@ -343,6 +359,11 @@ void THoroscope::BirthDataChanged() {
 void THoroscope::SyncTimes() const {
     if (!timesPending_) return;
     times_ = zyn::ComputeTimes(in_);
+    if (derivedSky_) {
+        times_.ramc = derivedSky_->ramc;
+        times_.obliquity = derivedSky_->obliquity;
+        times_.forcesEqualHouses = IsPolar(in_.latitude, times_.obliquity);
+    }
     timesPending_ = false;
     if (times_.forcesEqualHouses) houseSystem_ = kEqualHouses;
 }
@@ -379,7 +400,13 @@ void THoroscope::PlanetsStep() {
     if (failure.failed) retry_ = true;
 
     BodyPositions bodies;
-    ReadPositions(bodies, kAllBodies, times_.julianDay);
+    if (derivedSky_) {
+        bodies.longitude = derivedSky_->longitude;
+        bodies.retrograde = derivedSky_->retrograde;
+        ephemeris_detail::ExchangeSortByLongitude(bodies);
+    } else {
+        ReadPositions(bodies, kAllBodies, times_.julianDay);
+    }
     for (int slot = 1; slot <= kBodySlotCount; ++slot)
         positions[static_cast<size_t>(slot)] = bodies.longitude[static_cast<size_t>(slot)];
     CuspArray cusps = BuildCuspArray(positions);
@@ -400,32 +427,50 @@ AspectPoints THoroscope::OwnAspectPoints() const {
     return p;
 }
 
+const TAspectSearchOrbs& THoroscope::SearchOrbs() const {
+    if (!searchOrbs_) searchOrbs_ = SearchOrbsOf(orbs_);
+    return *searchOrbs_;
+}
+
 void THoroscope::AspectsStep() {
     const AspectPoints own = OwnAspectPoints();
     const int n = AspectPointCount();
     inChartCleared_ = false;
+    interPending_ = false; // renewed below, or due again
     THoroscope* const p = partner_;
     if (p == nullptr || p == this) {
-        FindAspectsOfLoneChart(inChart_, interChart_, orbs_, own, n);
+        FindAspectsOfLoneChart(inChart_, interChart_, SearchOrbs(), own, n);
         return;
     }
-    FindAspectsWithinChart(inChart_, orbs_, own, n);
+    FindAspectsWithinChart(inChart_, SearchOrbs(), own, n);
     // Each chart's Ascendant and Midheaven take part when its own birth time
     // is known, so that both partners' lists hold the same contacts.
     const AspectPoints other = p->OwnAspectPoints();
     const int m = p->AspectPointCount();
     if (p->partner_ != this) {
-        FindAspectsBetweenCharts(interChart_, orbs_, own, n, other, m);
+        FindAspectsBetweenCharts(interChart_, SearchOrbs(), own, n, other, m);
         return;
     }
     // A mutual partner's inter-chart list mirrors this one and is renewed with
     // it. Its own list needs renewing only when its points or orbs changed
     // since its last recalculation, or its aspect options emptied it.
     if ((p->pending_ & kAllPending) != 0 || p->inChartCleared_) {
-        FindAspectsWithinChart(p->inChart_, p->orbs_, other, m);
+        FindAspectsWithinChart(p->inChart_, p->SearchOrbs(), other, m);
         p->inChartCleared_ = false;
     }
-    FindAspectsBetweenPartners({own, n, orbs_, interChart_}, {other, m, p->orbs_, p->interChart_});
+    // Both inter-chart lists follow when first read.
+    interPending_ = true;
+    p->interPending_ = true;
+}
+
+void THoroscope::SyncInterLists() const {
+    interPending_ = false;
+    const THoroscope* const p = partner_;
+    if (p == nullptr || p == this || p->partner_ != this) return; // never left due
+    p->interPending_ = false;
+    FindAspectsBetweenPartners(
+        {OwnAspectPoints(), AspectPointCount(), orbs_, interChart_, &SearchOrbs()},
+        {p->OwnAspectPoints(), p->AspectPointCount(), p->orbs_, p->interChart_, &p->SearchOrbs()});
 }
 
 // ---- Positions and houses -----------------------------------------------------------
@@ -672,17 +717,19 @@ Extended THoroscope::InterAspectOrb(std::string_view codeA, std::string_view cod
     const THoroscope& other = partner_ != nullptr ? *partner_ : *this;
     const int a = PointOrdinalOfCode(codeA) + 1;
     const int b = other.PointOrdinalOfCode(codeB) + 1;
-    const auto n = RecordUnder(interChart_, a, a, b);
-    return n ? interChart_.Get(*n)->orb : -1.0L;
+    const TAspectList& inter = InterList();
+    const auto n = RecordUnder(inter, a, a, b);
+    return n ? inter.Get(*n)->orb : -1.0L;
 }
 
 AspectKind THoroscope::InterAspectKindOf(std::string_view codeA, std::string_view codeB) const {
     const THoroscope& other = partner_ != nullptr ? *partner_ : *this;
     const int a = PointOrdinalOfCode(codeA) + 1;
     const int b = other.PointOrdinalOfCode(codeB) + 1;
-    auto n = RecordUnder(interChart_, a, a, b);
-    if (!n) n = RecordUnder(interChart_, b, a, b);
-    return n ? interChart_.Get(*n)->kind : -1;
+    const TAspectList& inter = InterList();
+    auto n = RecordUnder(inter, a, a, b);
+    if (!n) n = RecordUnder(inter, b, a, b);
+    return n ? inter.Get(*n)->kind : -1;
 }
 
 Harmony THoroscope::InterAspectHarmony(std::string_view codeA, std::string_view codeB) const {
@@ -690,8 +737,9 @@ Harmony THoroscope::InterAspectHarmony(std::string_view codeA, std::string_view 
         return Harmony::Unknown;
     const int a = PointOrdinalOfCode(codeA) + 1;
     const int b = partner_->PointOrdinalOfCode(codeB) + 1;
-    const auto n = RecordUnder(interChart_, a, a, b);
-    return n ? HarmonyOf(*interChart_.Get(*n), true) : Harmony::Unknown;
+    const TAspectList& inter = InterList();
+    const auto n = RecordUnder(inter, a, a, b);
+    return n ? HarmonyOf(*inter.Get(*n), true) : Harmony::Unknown;
 }
 
 } // namespace zyn

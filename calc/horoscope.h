@@ -85,6 +85,18 @@ using THouseCuspsDeg = std::array<PackedDM, kHouseCount + 2>;
 // cusp n+1 exclusive, across 0° where a house wraps); 0 when none.
 int HouseAmongCusps(const THouseCuspsDeg& cusps, PackedDM position);
 
+// The sky of a derived chart (a composite): body longitudes and retrograde
+// flags in place of the ephemeris's, and the sidereal angle and obliquity the
+// houses are cast with in place of those of the birth moment. The chart's
+// latitude still gives the houses' latitude.
+struct TDerivedSky {
+    std::array<Radians, kBodySlotCount + 1> longitude{}; // slots 1..12, [0, 2π)
+    std::array<bool, kBodySlotCount + 1> retrograde{};
+    Radians ramc = 0;
+    Radians obliquity = 0;
+    friend bool operator==(const TDerivedSky&, const TDerivedSky&) = default;
+};
+
 class THoroscope {
 public:
     // Pending-work flags.
@@ -152,6 +164,12 @@ public:
     void SetPlaceName(std::string_view value) { placeName_ = std::string(value); }
     const std::string& StateName() const { return stateName_; }
     void SetStateName(std::string_view value) { stateName_ = String48(value); }
+
+    // A derived sky replaces the ephemeris and the birth moment's frame (see
+    // TDerivedSky); nothing casts the chart from its birth data again. Every
+    // step becomes pending; an active chart recalculates.
+    const std::optional<TDerivedSky>& DerivedSky() const { return derivedSky_; }
+    void SetDerivedSky(std::optional<TDerivedSky> sky);
 
     // ---- Links --------------------------------------------------------------
 
@@ -226,11 +244,11 @@ public:
     // ---- Aspects --------------------------------------------------------------
 
     int AspectCount() const { return inChart_.Count(); }
-    int InterAspectCount() const { return interChart_.Count(); }
+    int InterAspectCount() const { return InterList().Count(); }
     std::optional<TAspectRecord> GetAspect(int n) const { return inChart_.Get(n); }
-    std::optional<TAspectRecord> GetInterAspect(int n) const { return interChart_.Get(n); }
+    std::optional<TAspectRecord> GetInterAspect(int n) const { return InterList().Get(n); }
     const TAspectList& Aspects() const { return inChart_; }
-    const TAspectList& InterAspects() const { return interChart_; }
+    const TAspectList& InterAspects() const { return InterList(); }
     // Longitude of aspect point 1..14; "Incorrect Aspect Index." otherwise.
     Radians AspectPointPosition(PointNumber point) const;
 
@@ -262,6 +280,14 @@ private:
     void PlanetsStep();
     // The aspects of this chart, and a mutual partner's inter-chart list.
     void AspectsStep();
+    const TAspectSearchOrbs& SearchOrbs() const;
+    // The inter-chart list, renewed first when a recalculation left it due.
+    const TAspectList& InterList() const {
+        if (interPending_) SyncInterLists();
+        return interChart_;
+    }
+    // Renews both mutual partners' due inter-chart lists at once.
+    void SyncInterLists() const;
     void Notify(TChartEvent event);
     void MarkAllPending();
     AspectPoints OwnAspectPoints() const;
@@ -290,6 +316,7 @@ private:
     // them once. The Equal-houses fallback they force lands in houseSystem_.
     mutable bool timesPending_ = false;
     mutable TimeResults times_;
+    std::optional<TDerivedSky> derivedSky_;
 
     PositionArray positions_{};
     std::array<bool, kBodySlotCount + 1> retrograde_{};
@@ -297,8 +324,16 @@ private:
     CuspArray cusps_{};
 
     TOrbTable orbs_;
+    // orbs_ laid out for the aspect searches; null after an orb change until
+    // the next search lays them out.
+    mutable std::shared_ptr<const TAspectSearchOrbs> searchOrbs_;
     TAspectList inChart_;
-    TAspectList interChart_;
+    // Between mutual partners the inter-chart lists are due after a
+    // recalculation and computed when first read: when both charts change
+    // together, once. Whatever would change what they are computed from
+    // (link, orbs, point count, a partner's end) renews them first.
+    mutable TAspectList interChart_;
+    mutable bool interPending_ = false;
     bool inChartCleared_ = false; // emptied by the aspect options, not recomputed
     std::array<THouseStory, 2> houseStories_{};
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace zyn {
 
@@ -91,64 +96,123 @@ void TestSeparation(TAspectList& list, const TOrbTable& orbs, int a, int b, int 
     TestKind(list, orbs, a, b, d, c + 1, withinChart);
 }
 
-// An aspect found by a search before it enters a list. Trivial, so that a
-// buffer of them costs no initialisation, and with the deviation still an
-// integer: the conversion waits until the record is kept.
-struct Found {
-    int a, b;
-    AspectKind kind;
-    int deviation;
-};
+// An aspect found by a search before it enters a list, packed into one word
+// so that a search writes it with a single store: the deviation (an int) in
+// bits 0..31, the folded kind in 32..39, the second point in 40..47 and the
+// first in 48..55.
+using Found = std::uint64_t;
+constexpr int kKindShift = 32;
+constexpr int kSecondShift = 40;
+constexpr int kFirstShift = 48;
+
+constexpr Found PairBits(int a, int b) {
+    return static_cast<Found>(a) << kFirstShift | static_cast<Found>(b) << kSecondShift;
+}
+constexpr Found Pack(int a, int b, AspectKind kind, int deviation) {
+    return PairBits(a, b) | static_cast<Found>(kind) << kKindShift |
+           static_cast<std::uint32_t>(deviation);
+}
+constexpr int FirstOf(Found f) { return static_cast<int>(f >> kFirstShift & 0xFF); }
+constexpr int SecondOf(Found f) { return static_cast<int>(f >> kSecondShift & 0xFF); }
+constexpr AspectKind KindOf(Found f) { return static_cast<AspectKind>(f >> kKindShift & 0xFF); }
+constexpr int DeviationOf(Found f) { return static_cast<int>(static_cast<std::uint32_t>(f)); }
+// The same aspect seen from the partner's side.
+constexpr Found Swapped(Found f) {
+    return PairBits(SecondOf(f), FirstOf(f)) | (f & ((Found{1} << kSecondShift) - 1));
+}
+
 // At most two per pair of points, plus one that a writer may fill and drop.
 using FoundBuffer = std::array<Found, 2 * kAspectPointCount * kAspectPointCount + 1>;
 
 // Writes the aspect at `out` and moves past it only when `keep`: no branch
 // to mispredict. The cursor lives in the caller's loop, in a register.
-[[gnu::always_inline]] inline Found* Put(Found* out, int a, int b, AspectKind kind, int deviation,
-                                         bool keep) {
-    *out = {a, b, kind, deviation};
+[[gnu::always_inline]] inline Found* Put(Found* out, Found f, bool keep) {
+    *out = f;
     return out + (keep ? 1 : 0);
 }
 
-// Replaces the list's records by the found ones, as far as they fit.
-[[gnu::always_inline]] inline void Fill(TAspectList& list, const Found* first, const Found* last) {
-    list.Clear();
-    for (const Found* f = first; f != last; ++f)
-        if (!list.Append({f->a, f->b, f->kind, static_cast<Extended>(f->deviation)})) return;
-}
+} // namespace
 
-// An orb table laid out for the searches: by unfolded kind 0..24 (kinds
-// 13..24 are the separations beyond 180°, aspect 24 − kind) and point number;
-// −1 where the kind is no aspect, so that no deviation (≥ 0) passes.
-class KindOrbs {
+namespace detail {
+struct AspectListWriter {
+    // Replaces the list's records by the found ones, as far as they fit.
+    // Their points lie within 1..14: every search runs over AspectPoints.
+    static void Fill(TAspectList& list, const Found* first, const Found* last) {
+        list.Clear();
+        const int n =
+            static_cast<int>(std::min<std::ptrdiff_t>(last - first, TAspectList::kCapacity));
+        for (int i = 0; i < n; ++i) {
+            const Found f = first[i];
+            const int a = FirstOf(f);
+            const int b = SecondOf(f);
+            list.records_[static_cast<size_t>(i)] = {a, b, KindOf(f),
+                                                     static_cast<Extended>(DeviationOf(f))};
+            Index(list, a, i + 1);
+            if (b != a) Index(list, b, i + 1);
+        }
+        list.count_ = n;
+    }
+    static void Index(TAspectList& list, int point, int recordNumber) {
+        TAspectList::PointIndex& p = list.index_[static_cast<size_t>(point)];
+        if (p.count < TAspectList::kIndexCapacity)
+            p.records[static_cast<size_t>(p.count++)] = recordNumber;
+    }
+};
+} // namespace detail
+
+namespace {
+constexpr auto& Fill = detail::AspectListWriter::Fill;
+} // namespace
+
+// An orb table laid out for the searches: for each pair of points and each
+// unfolded kind 0..24 (kinds 13..24 are the separations beyond 180°, aspect
+// 24 − kind) the smaller of the two points' orbs, −1 where the kind is no
+// aspect, so that no deviation (≥ 0) passes. One load decides a kind.
+class TAspectSearchOrbs {
 public:
     static constexpr int kKinds = 25;
-    explicit KindOrbs(const TOrbTable& orbs)
-        : orbs_(orbs) {
+    struct Key {}; // only SearchOrbsOf makes layouts: equal tables share one
+
+    TAspectSearchOrbs(Key /*unused*/, const TOrbTable& orbs)
+        : table_(orbs) {
         for (int kind = 0; kind < kKinds; ++kind) {
             const int aspect = kind > 12 ? 24 - kind : kind;
-            folded_[static_cast<size_t>(kind)] = aspect;
-            auto& row = orb_[static_cast<size_t>(kind)];
-            if (!IsAspect(aspect)) {
-                row.fill(-1);
-                continue;
-            }
-            for (int point = 0; point <= kAspectPointCount; ++point)
-                row[static_cast<size_t>(point)] = orbs.At(AspectSlot(aspect), point);
+            kindBits_[static_cast<size_t>(kind)] = static_cast<Found>(aspect) << kKindShift;
+            for (int a = 0; a <= kAspectPointCount; ++a)
+                for (int b = 0; b <= kAspectPointCount; ++b) {
+                    std::int16_t orb = -1;
+                    if (IsAspect(aspect)) {
+                        const int slot = AspectSlot(aspect);
+                        // Stored orbs lie within ±21600 (FromDegrees).
+                        orb = static_cast<std::int16_t>(
+                            std::clamp(std::min(orbs.At(slot, a), orbs.At(slot, b)),
+                                       -kArcMinutesPerCircle, kArcMinutesPerCircle));
+                    }
+                    pair_[static_cast<size_t>(a)][static_cast<size_t>(b)]
+                         [static_cast<size_t>(kind)] = orb;
+                }
         }
     }
-    // TestSeparation between two charts for points 1..14: the aspects go to
-    // `out`; the result is the cursor after them.
-    [[gnu::always_inline]] Found* Test(Found* out, int a, int b, int d) const {
-        if (d < 0 || d >= kArcMinutesPerCircle) return TestOutside(out, a, b, d);
-        const auto c = static_cast<size_t>(d / 900);
-        const auto i = static_cast<size_t>(a);
-        const auto j = static_cast<size_t>(b);
-        const int low = d - 900 * static_cast<int>(c);
+
+    const TOrbTable& Table() const { return table_; }
+
+    // TestSeparation between two charts for points a and b (pair = PairBits
+    // of the two): the aspects go to `out`; the result is the cursor after
+    // them. Without branches: most pairs make no aspect, but which is random.
+    [[gnu::always_inline]] Found* Test(Found* out, Found pair, int a, int b, int d) const {
+        const auto ud = static_cast<unsigned>(d);
+        if (ud >= static_cast<unsigned>(kArcMinutesPerCircle)) [[unlikely]]
+            return TestOutside(out, a, b, d);
+        const unsigned c = ud / 900;
+        const auto low = static_cast<int>(ud - 900 * c);
         const int high = 900 - low;
-        out = Put(out, a, b, folded_[c], low, (low <= orb_[c][i]) & (low <= orb_[c][j]));
-        return Put(out, a, b, folded_[c + 1], high,
-                   (high <= orb_[c + 1][i]) & (high <= orb_[c + 1][j]));
+        const auto& orb = pair_[static_cast<size_t>(a)][static_cast<size_t>(b)];
+        const bool keepLow = low <= orb[c];
+        const bool keepHigh = high <= orb[c + 1];
+        const Found lowFound = pair | kindBits_[c] | static_cast<unsigned>(low);
+        const Found highFound = pair | kindBits_[c + 1] | static_cast<unsigned>(high);
+        out = Put(out, lowFound, keepLow);
+        return Put(out, highFound, keepHigh);
     }
 
 private:
@@ -159,100 +223,143 @@ private:
             const int aspect = kind > 12 ? 24 - kind : kind;
             if (!IsAspect(aspect)) continue;
             const int slot = AspectSlot(aspect);
-            out = Put(out, a, b, aspect, deviation,
-                      deviation <= orbs_.At(slot, a) && deviation <= orbs_.At(slot, b));
+            out = Put(out, Pack(a, b, aspect, deviation),
+                      deviation <= table_.At(slot, a) && deviation <= table_.At(slot, b));
         }
         return out;
     }
 
-    const TOrbTable& orbs_;
-    std::array<std::array<ArcMinutes, kAspectPointCount + 1>, kKinds> orb_{};
-    std::array<AspectKind, kKinds> folded_{};
+    TOrbTable table_;
+    std::array<std::array<std::array<std::int16_t, kKinds + 1>, kAspectPointCount + 1>,
+               kAspectPointCount + 1>
+        pair_{};
+    std::array<Found, kKinds> kindBits_{};
 };
 
-// The search layout of the last orb table seen on this thread: a chart keeps
-// its orbs over many recalculations, and comparing two tables costs less than
-// laying one out. Valid until the next call on the same thread.
-const KindOrbs& KindOrbsOf(const TOrbTable& orbs) {
-    struct Cache {
-        TOrbTable table;
-        std::optional<KindOrbs> kinds;
-    };
-    thread_local Cache cache;
-    if (!cache.kinds || !(cache.table == orbs)) {
-        cache.table = orbs;
-        cache.kinds.emplace(cache.table);
-    }
-    return *cache.kinds;
+std::shared_ptr<const TAspectSearchOrbs> SearchOrbsOf(const TOrbTable& orbs) {
+    using Layout = std::shared_ptr<const TAspectSearchOrbs>;
+    static const Layout synastry =
+        std::make_shared<const TAspectSearchOrbs>(TAspectSearchOrbs::Key{}, TOrbTable::Synastry());
+    if (orbs == synastry->Table()) return synastry;
+    // Other tables are shared while any chart holds them.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const TAspectSearchOrbs>> pool;
+    const std::lock_guard lock(mutex);
+    std::erase_if(pool, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : pool)
+        if (Layout layout = weak.lock(); layout && layout->Table() == orbs) return layout;
+    Layout layout = std::make_shared<const TAspectSearchOrbs>(TAspectSearchOrbs::Key{}, orbs);
+    pool.push_back(layout);
+    return layout;
 }
 
-// Longitudes of aspect points in arc minutes, in double, for many separations.
-using ScaledPoints = std::array<double, kAspectPointCount + 1>;
-
-ScaledPoints Scaled(const AspectPoints& points, int count) {
-    ScaledPoints s{};
-    for (int i = 1; i <= count; ++i)
-        s[static_cast<size_t>(i)] =
-            static_cast<double>(points[static_cast<size_t>(i)] / kPi * 10800.0L);
-    return s;
-}
-
-// SeparationMinutes without extended division per pair. For longitudes in
-// [0, 2π] the double difference lies within 1e-11' of the extended quotient,
-// so it truncates alike unless it falls within 1e-7' of a whole minute; only
-// then (and for anything not finite) is the extended form computed.
-int QuickSeparation(Radians p, Radians q, double scaledP, double scaledQ) {
-    constexpr double kMargin = 1e-7;
-    const double y = std::fabs(scaledP - scaledQ) + 1e-9;
-    if (y < 2.0 * kArcMinutesPerCircle) {
-        const int whole = static_cast<int>(y);
-        const double fraction = y - whole;
-        if (fraction > kMargin && fraction < 1.0 - kMargin) return whole;
-    }
-    return SeparationMinutes(p, q);
-}
+namespace {
 
 using SeparationMatrix = std::array<std::array<int, kAspectPointCount + 1>, kAspectPointCount + 1>;
+
+// Longitudes of aspect points in fixed point, 2^16 units to the arc minute
+// (the circle, 21600', fits an int32 with room), for many separations.
+struct FixedPoints {
+    static constexpr int kUnitsPerMinute = 1 << 16;
+    std::array<std::int32_t, kAspectPointCount + 1> units{};
+    bool usable = true; // false when a longitude lies outside [0, 2π] or is not a number
+};
+
+FixedPoints Fixed(const AspectPoints& points, int count) {
+    constexpr Extended kUnitsPerRadian = 10800.0L / kPi * FixedPoints::kUnitsPerMinute;
+    FixedPoints f;
+    for (int i = 1; i <= count; ++i) {
+        const Radians p = points[static_cast<size_t>(i)];
+        if (!(p >= 0 && p <= kTwoPi)) {
+            f.usable = false;
+            continue;
+        }
+        // Truncated: less than one unit (and the double's 2e-7) below the
+        // exact product. Through double, which truncates without switching
+        // the x87 rounding mode.
+        f.units[static_cast<size_t>(i)] =
+            static_cast<std::int32_t>(static_cast<double>(p * kUnitsPerRadian));
+    }
+    return f;
+}
+
+// The separation of two fixed-point longitudes lies within one unit of the
+// exact one, so its whole minutes are SeparationMinutes' unless its fraction
+// is within two units of a whole minute (or the guard's 1e-9'): `near`.
+[[gnu::always_inline]] inline int FixedSeparation(std::int32_t x, std::int32_t y, bool& near) {
+    const auto d = static_cast<std::uint32_t>(x > y ? x - y : y - x);
+    near = ((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4;
+    return static_cast<int>(d >> 16);
+}
 
 // Separations of own points 1..ownCount (rows) from partner points
 // 1..partnerCount (columns).
 void Separations(SeparationMatrix& m, const AspectPoints& own, int ownCount,
                  const AspectPoints& partner, int partnerCount) {
-    const ScaledPoints s = Scaled(own, ownCount);
-    const ScaledPoints t = Scaled(partner, partnerCount);
-    for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a)
-        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b)
-            m[a][b] = QuickSeparation(own[a], partner[b], s[a], t[b]);
+    const FixedPoints s = Fixed(own, ownCount);
+    const FixedPoints t = Fixed(partner, partnerCount);
+    const bool usable = s.usable && t.usable;
+    for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a) {
+        auto& row = m[a];
+        bool anyNear = !usable;
+        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
+            bool near = false;
+            row[b] = FixedSeparation(s.units[a], t.units[b], near);
+            anyNear |= near;
+        }
+        if (!anyNear) [[likely]]
+            continue;
+        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
+            bool near = false;
+            FixedSeparation(s.units[a], t.units[b], near);
+            if (near || !usable) row[b] = SeparationMinutes(own[a], partner[b]);
+        }
+    }
 }
 
 // Separations among one chart's points 1..count, both triangles and the
 // diagonal (0 for every finite longitude).
 void OwnSeparations(SeparationMatrix& m, const AspectPoints& points, int count) {
-    const ScaledPoints s = Scaled(points, count);
+    const FixedPoints s = Fixed(points, count);
     for (size_t a = 1; a <= static_cast<size_t>(count); ++a) {
         m[a][a] = std::isfinite(points[a]) ? 0 : SeparationMinutes(points[a], points[a]);
-        for (size_t b = a + 1; b <= static_cast<size_t>(count); ++b)
-            m[a][b] = m[b][a] = QuickSeparation(points[a], points[b], s[a], s[b]);
+        for (size_t b = a + 1; b <= static_cast<size_t>(count); ++b) {
+            bool near = false;
+            int d = FixedSeparation(s.units[a], s.units[b], near);
+            if (near || !s.usable) [[unlikely]]
+                d = SeparationMinutes(points[a], points[b]);
+            m[a][b] = m[b][a] = d;
+        }
     }
 }
 
 // The within-chart search on a chart's own separations.
-Found* WithinChart(Found* out, const KindOrbs& orbs, const SeparationMatrix& m, int count) {
+Found* WithinChart(Found* out, const TAspectSearchOrbs& orbs, const SeparationMatrix& m,
+                   int count) {
     for (int a = 1; a <= count; ++a) {
         // The North Node and the Ascendant, first of a pair, record nothing.
         if (a == NumberOf(TPlanet::plNorthNode).value || a == NumberOf(TPlanet::plAsc).value)
             continue;
+        const auto& row = m[static_cast<size_t>(a)];
         for (int b = a + 1; b <= count; ++b)
-            out = orbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+            out = orbs.Test(out, PairBits(a, b), a, b, row[static_cast<size_t>(b)]);
     }
     return out;
 }
 
-// Every row point against every column point, rows first.
-Found* Between(Found* out, const KindOrbs& orbs, const SeparationMatrix& m, int rows, int columns) {
-    for (int a = 1; a <= rows; ++a)
-        for (int b = 1; b <= columns; ++b)
-            out = orbs.Test(out, a, b, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+// Every row point against every column point, rows first; kSwapped reads
+// the matrix transposed (the partner's rows are its columns).
+template <bool kSwapped = false>
+Found* Between(Found* out, const TAspectSearchOrbs& orbs, const SeparationMatrix& m, int rows,
+               int columns) {
+    for (int a = 1; a <= rows; ++a) {
+        const Found rowBits = PairBits(a, 0);
+        for (int b = 1; b <= columns; ++b) {
+            const int d = kSwapped ? m[static_cast<size_t>(b)][static_cast<size_t>(a)]
+                                   : m[static_cast<size_t>(a)][static_cast<size_t>(b)];
+            out = orbs.Test(out, rowBits | PairBits(0, b), a, b, d);
+        }
+    }
     return out;
 }
 
@@ -263,68 +370,87 @@ void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radi
     TestSeparation(list, orbs, a, b, SeparationMinutes(p, q), withinChart);
 }
 
-void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const AspectPoints& points,
-                            int pointCount) {
-    SeparationMatrix m;
-    OwnSeparations(m, points, pointCount);
-    FoundBuffer found;
-    Fill(list, found.data(), WithinChart(found.data(), KindOrbsOf(orbs), m, pointCount));
-}
-
-void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
-                              int ownCount, const AspectPoints& partner, int partnerCount) {
-    SeparationMatrix m;
-    Separations(m, own, ownCount, partner, partnerCount);
-    FoundBuffer found;
-    Fill(list, found.data(), Between(found.data(), KindOrbsOf(orbs), m, ownCount, partnerCount));
-}
-
-void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
+void FindAspectsWithinChart(TAspectList& list, const TAspectSearchOrbs& orbs,
                             const AspectPoints& points, int pointCount) {
     SeparationMatrix m;
     OwnSeparations(m, points, pointCount);
     FoundBuffer found;
-    const Found* const end = Between(found.data(), KindOrbsOf(orbs), m, pointCount, pointCount);
+    Fill(list, found.data(), WithinChart(found.data(), orbs, m, pointCount));
+}
+
+void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const AspectPoints& points,
+                            int pointCount) {
+    FindAspectsWithinChart(list, *SearchOrbsOf(orbs), points, pointCount);
+}
+
+void FindAspectsBetweenCharts(TAspectList& list, const TAspectSearchOrbs& orbs,
+                              const AspectPoints& own, int ownCount, const AspectPoints& partner,
+                              int partnerCount) {
+    SeparationMatrix m;
+    Separations(m, own, ownCount, partner, partnerCount);
+    FoundBuffer found;
+    Fill(list, found.data(), Between(found.data(), orbs, m, ownCount, partnerCount));
+}
+
+void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
+                              int ownCount, const AspectPoints& partner, int partnerCount) {
+    FindAspectsBetweenCharts(list, *SearchOrbsOf(orbs), own, ownCount, partner, partnerCount);
+}
+
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between,
+                            const TAspectSearchOrbs& orbs, const AspectPoints& points,
+                            int pointCount) {
+    SeparationMatrix m;
+    OwnSeparations(m, points, pointCount);
+    FoundBuffer found;
+    const Found* const end = Between(found.data(), orbs, m, pointCount, pointCount);
     Fill(between, found.data(), end);
     // The in-chart search tests the same pairs with the same orbs, rows first:
     // its aspects are those above the diagonal, in the same order.
     FoundBuffer kept;
     Found* out = kept.data();
     for (const Found* f = found.data(); f != end; ++f) {
+        const int a = FirstOf(*f);
         const bool skippedRow =
-            f->a == NumberOf(TPlanet::plNorthNode).value || f->a == NumberOf(TPlanet::plAsc).value;
-        out = Put(out, f->a, f->b, f->kind, f->deviation, f->b > f->a && !skippedRow);
+            a == NumberOf(TPlanet::plNorthNode).value || a == NumberOf(TPlanet::plAsc).value;
+        out = Put(out, *f, SecondOf(*f) > a && !skippedRow);
     }
     Fill(within, kept.data(), out);
 }
 
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
+                            const AspectPoints& points, int pointCount) {
+    FindAspectsOfLoneChart(within, between, *SearchOrbsOf(orbs), points, pointCount);
+}
+
 void FindAspectsBetweenPartners(TPairSide x, TPairSide y) {
+    // Layouts are shared between equal tables: equal orbs, the same layout.
+    std::shared_ptr<const TAspectSearchOrbs> xHeld, yHeld;
+    const TAspectSearchOrbs& xOrbs =
+        x.search != nullptr ? *x.search : *(xHeld = SearchOrbsOf(x.orbs));
+    const TAspectSearchOrbs& yOrbs =
+        y.search != nullptr ? *y.search : *(yHeld = SearchOrbsOf(y.orbs));
     SeparationMatrix m;
     Separations(m, x.points, x.pointCount, y.points, y.pointCount);
     FoundBuffer found;
-    const Found* const out =
-        Between(found.data(), KindOrbsOf(x.orbs), m, x.pointCount, y.pointCount);
+    const Found* const out = Between(found.data(), xOrbs, m, x.pointCount, y.pointCount);
     Fill(x.list, found.data(), out);
     // The partner's list runs over its own points first; separations and the
     // test are symmetric, only the order and the orb table may differ.
     FoundBuffer mirrored;
     Found* mirror = mirrored.data();
-    if (&x.orbs == &y.orbs || x.orbs == y.orbs) {
+    if (&xOrbs == &yOrbs) {
         // The same aspects, regrouped by the partner's point: a counting sort
         // by that point keeps its own points and kinds in search order.
         std::array<int, kAspectPointCount + 2> next{};
-        for (const Found* f = found.data(); f != out; ++f) ++next[static_cast<size_t>(f->b) + 1];
+        for (const Found* f = found.data(); f != out; ++f)
+            ++next[static_cast<size_t>(SecondOf(*f)) + 1];
         for (size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
         for (const Found* f = found.data(); f != out; ++f)
-            mirrored[static_cast<size_t>(next[static_cast<size_t>(f->b)]++)] = {f->b, f->a, f->kind,
-                                                                                f->deviation};
+            mirrored[static_cast<size_t>(next[static_cast<size_t>(SecondOf(*f))]++)] = Swapped(*f);
         mirror += out - found.data();
     } else {
-        const KindOrbs yOrbs(y.orbs);
-        for (int b = 1; b <= y.pointCount; ++b)
-            for (int a = 1; a <= x.pointCount; ++a)
-                mirror =
-                    yOrbs.Test(mirror, b, a, m[static_cast<size_t>(a)][static_cast<size_t>(b)]);
+        mirror = Between<true>(mirror, yOrbs, m, y.pointCount, x.pointCount);
     }
     Fill(y.list, mirrored.data(), mirror);
 }

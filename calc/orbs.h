@@ -6,6 +6,7 @@
 #include "calc/reftypes.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -61,6 +62,10 @@ struct TAspectRecord {
     friend bool operator==(const TAspectRecord&, const TAspectRecord&) = default;
 };
 
+namespace detail {
+struct AspectListWriter;
+}
+
 // At most 150 records, numbered from 1, with the record numbers of each point.
 class TAspectList {
 public:
@@ -88,6 +93,7 @@ public:
     }
 
 private:
+    friend struct detail::AspectListWriter; // the searches fill lists in bulk
     struct PointIndex {
         int count = 0;
         std::array<int, kIndexCapacity> records{};
@@ -117,24 +123,41 @@ int SeparationMinutes(Radians p, Radians q);
 void TestAspectPair(TAspectList& list, const TOrbTable& orbs, int a, int b, Radians p, Radians q,
                     bool withinChart);
 
+// An orb table laid out for the aspect searches (the smaller orb of each
+// pair of points per kind). Equal tables share one layout, so comparing two
+// layouts' addresses compares their tables.
+class TAspectSearchOrbs;
+std::shared_ptr<const TAspectSearchOrbs> SearchOrbsOf(const TOrbTable& orbs);
+
 // Every pair a < b of points 1..pointCount, a ascending then b ascending.
 void FindAspectsWithinChart(TAspectList& list, const TOrbTable& orbs, const AspectPoints& points,
                             int pointCount);
+void FindAspectsWithinChart(TAspectList& list, const TAspectSearchOrbs& orbs,
+                            const AspectPoints& points, int pointCount);
 // Every own point 1..ownCount against every partner point 1..partnerCount.
 void FindAspectsBetweenCharts(TAspectList& list, const TOrbTable& orbs, const AspectPoints& own,
                               int ownCount, const AspectPoints& partner, int partnerCount);
+void FindAspectsBetweenCharts(TAspectList& list, const TAspectSearchOrbs& orbs,
+                              const AspectPoints& own, int ownCount, const AspectPoints& partner,
+                              int partnerCount);
 
 // Both lists of a chart without partner: within the chart, and between the
 // chart and itself, as the two searches above would find them.
 void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between, const TOrbTable& orbs,
                             const AspectPoints& points, int pointCount);
+void FindAspectsOfLoneChart(TAspectList& within, TAspectList& between,
+                            const TAspectSearchOrbs& orbs, const AspectPoints& points,
+                            int pointCount);
 
-// One side of a pair of charts: its points, orbs and inter-chart list.
+// One side of a pair of charts: its points, orbs and inter-chart list, and
+// optionally the orbs' search layout (SearchOrbsOf(orbs)) when the caller
+// keeps it.
 struct TPairSide {
     const AspectPoints& points;
     int pointCount;
     const TOrbTable& orbs;
     TAspectList& list;
+    const TAspectSearchOrbs* search = nullptr;
 };
 // Both inter-chart lists of two charts that name each other as partner, with
 // each separation computed once: each list equals FindAspectsBetweenCharts

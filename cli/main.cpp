@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/relationship.h"
 #include "cli/batch.h"
 #include "cli/birthargs.h"
 #include "cli/birthinput.h"
@@ -105,6 +106,35 @@ int RunPair(std::vector<std::string> args) {
                 InterAspectsText(c1) + "\nAspects of chart 2 to chart 1\n" + InterAspectsText(c2));
 }
 
+// `composite` and `davison`: the chart of the relationship itself, written
+// as `chart` writes a chart.
+int RunRelationship(std::vector<std::string> args, bool composite) {
+    const bool json = TakeFlag(args, "--json");
+    THoroscope c1, c2, relationship;
+    BirthData b1, b2;
+    const std::string command = composite ? "composite" : "davison";
+    const std::string usage =
+        composite ? "Casts the composite chart of two persons: every point at the shorter-arc\n"
+                    "midpoint of theirs, houses from the composite Midheaven (derived ARMC)\n"
+                    "at the mean latitude:\n"
+                    "  zyn-cli composite [birth options of person 1] --with [birth options of "
+                    "person 2] [--json]"
+                  : "Casts the Davison chart of two persons: the chart of the midpoint of their\n"
+                    "births in UT at the great-circle midpoint of their places:\n"
+                    "  zyn-cli davison [birth options of person 1] --with [birth options of "
+                    "person 2] [--json]";
+    if (auto code = CastPairOptions(args, c1, b1, c2, b2, command, usage)) return *code;
+    relationship.SetOrbs(c1.Orbs()); // the orb set of person 1's options
+    if (composite)
+        CastComposite(relationship, c1, c2);
+    else
+        CastDavison(relationship, c1, c2);
+    BirthData birth;
+    birth.houseSystem = relationship.HouseSystem();
+    return Emit(json ? ChartJson(relationship, birth).dump(2) + "\n"
+                     : ChartText(relationship, birth));
+}
+
 int RunScores(std::vector<std::string> args) {
     const bool json = TakeFlag(args, "--json");
     THoroscope c1, c2;
@@ -167,6 +197,8 @@ void Usage(std::ostream& out) {
            "[--json]\n"
            "  zyn-cli scores [birth options of person 1] --with [birth options of person 2] "
            "[--json]\n"
+           "  zyn-cli composite [pair options] [--json]\n"
+           "  zyn-cli davison [pair options] [--json]\n"
            "  zyn-cli batch [FILE]    (JSON Lines in, one JSON object out per line)\n"
            "  zyn-cli entries [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli text CODE --for 1|2 [pair options] [--language UK|DK] [--json]\n"
@@ -193,6 +225,8 @@ int main(int argc, char** argv) {
         if (command == "chart") return RunChart(args);
         if (command == "pair") return RunPair(args);
         if (command == "scores") return RunScores(args);
+        if (command == "composite") return RunRelationship(args, true);
+        if (command == "davison") return RunRelationship(args, false);
         if (command == "batch") return RunBatchCommand(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
@@ -200,8 +234,8 @@ int main(int argc, char** argv) {
         if (command == "wheel") return RunSiblingProgram("wheel", "zyn-wheel", args);
         if (command == "report") return RunSiblingProgram("report", "zyn-report", args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
-                  << "\" (commands: chart, pair, scores, batch, entries, text, graphcodes, wheel, "
-                     "report; see "
+                  << "\" (commands: chart, pair, scores, composite, davison, batch, entries, text, "
+                     "graphcodes, wheel, report; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     });

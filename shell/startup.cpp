@@ -12,6 +12,7 @@
 #include "shell/splash.h"
 #include "shell/texts.h"
 #include "wheel/ui/charttables.h"
+#include "wheel/ui/relationwin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,6 +64,7 @@ void RegisterProgramWindows(TWindowRegistry& registry) {
     RegisterWheelWindows(registry);
     RegisterPrintDialogs(registry);
     RegisterDegreeDials(registry);
+    RegisterRelationshipWindows(registry);
 }
 
 TPlaceSearch AtlasPlaceSearch(TAppState& state) {

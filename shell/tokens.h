@@ -92,5 +92,9 @@ inline constexpr int kNextTip = 1008;
 inline constexpr int kCloseTip = 1009;
 inline constexpr int kDoNotShowTip = 1010;
 inline constexpr int kTipCaption = 1071;
+// The relationship chart windows.
+inline constexpr int kCompositeChartTitle = 1802;
+inline constexpr int kDavisonChartTitle = 1803;
+inline constexpr int kRelationshipNeedsTwo = 1804;
 
 } // namespace zyn::tok

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/relationship.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
 #include "cli/commandline.h"
@@ -31,6 +32,7 @@ struct WheelOptions {
     std::string layout, output;
     int size = 800;
     bool bw = false, aspects = false, zeroAriesLeft = false;
+    bool composite = false, davison = false;
 };
 
 // Takes the wheel's own options out of args (they may stand anywhere).
@@ -53,6 +55,8 @@ std::vector<std::string> TakeWheelOptions(const std::vector<std::string>& args, 
     own.Flag("--bw", w.bw);
     own.Flag("--aspects", w.aspects);
     own.Flag("--zero-aries-left", w.zeroAriesLeft);
+    own.Flag("--composite", w.composite);
+    own.Flag("--davison", w.davison);
     return own.Take(args);
 }
 
@@ -67,6 +71,8 @@ const char* const kHelp =
     "  --bw               black and white\n"
     "  --aspects          aspect lines inside a single wheel\n"
     "  --zero-aries-left  0 degrees Aries on the left instead of the Ascendant\n"
+    "  --composite        with two persons: the wheel of their composite chart\n"
+    "  --davison          with two persons: the wheel of their Davison chart\n"
     "The birth options are those of 'zyn-cli chart' (see zyn-cli chart --help).\n";
 
 int Run(std::vector<std::string> args) {
@@ -97,6 +103,13 @@ int Run(std::vector<std::string> args) {
         AddBirthOptions(app2, o2);
         if (auto code = Parse(app2, split.second, kWho)) return *code;
     }
+    if (w.composite && w.davison) throw BadInput{"--composite and --davison: choose one"};
+    const bool relationship = w.composite || w.davison;
+    if (relationship && !pair)
+        throw BadInput{std::string(w.composite ? "--composite" : "--davison") +
+                       ": give the second person after --with"};
+    if (relationship && !w.layout.empty())
+        throw BadInput{"--layout: a relationship chart is one wheel"};
     if (!pair && w.layout == "double")
         throw BadInput{"--layout: double needs a second person after --with"};
     const BirthData b1 = ReadBirth(o1, kWho + ": ");
@@ -106,6 +119,12 @@ int Run(std::vector<std::string> args) {
     THoroscope c1, c2;
     Cast(c1, b1);
     if (b2) Cast(c2, *b2);
+
+    // The relationship chart alone, as a single wheel.
+    THoroscope shown;
+    shown.SetOrbs(c1.Orbs());
+    if (w.composite) CastComposite(shown, c1, c2);
+    if (w.davison) CastDavison(shown, c1, c2);
 
     TWheelExportOptions options;
     options.dual = w.layout != "single";
@@ -126,7 +145,9 @@ int Run(std::vector<std::string> args) {
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
     const QString error =
-        WriteWheelFile(QString::fromStdString(w.output), c1, b2 ? &c2 : nullptr, options);
+        relationship
+            ? WriteWheelFile(QString::fromStdString(w.output), shown, nullptr, options)
+            : WriteWheelFile(QString::fromStdString(w.output), c1, b2 ? &c2 : nullptr, options);
     if (!error.isEmpty()) {
         std::cerr << "zyn-cli wheel: " << error.toStdString() << "\n";
         return 1;

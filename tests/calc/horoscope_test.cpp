@@ -856,6 +856,74 @@ TEST_F(RealSkyChart, PartnersRefreshEachOthersInterChartList) {
     EXPECT_EQ(bChanges.count, 0);
 }
 
+std::vector<TAspectRecord> RecordsOf(const TAspectList& list) {
+    std::vector<TAspectRecord> r;
+    for (int n = 1; n <= list.Count(); ++n) r.push_back(*list.Get(n));
+    return r;
+}
+
+AspectPoints PointsOf(const THoroscope& c) {
+    AspectPoints p{};
+    for (int n = 1; n <= kAspectPointCount; ++n)
+        p[size_t(n)] = c.AspectPointPosition(PointNumber{n});
+    return p;
+}
+
+// What a chart's inter-chart list holds against the partner's points now.
+std::vector<TAspectRecord> Between(const THoroscope& own, const THoroscope& partner, int ownCount,
+                                   int partnerCount) {
+    TAspectList list;
+    FindAspectsBetweenCharts(list, own.Orbs(), PointsOf(own), ownCount, PointsOf(partner),
+                             partnerCount);
+    return RecordsOf(list);
+}
+
+// Mutual partners' inter-chart lists are computed when first read after a
+// recalculation; whatever changes what they are computed from before that
+// read (orbs, the point count, the link, the partner's end) renews them first.
+TEST_F(RealSkyChart, InterChartListsReadLateHoldWhatTheRecalculationSaw) {
+    TOrbTable wide;
+    for (int slot = 0; slot < TOrbTable::kSlotCount; ++slot)
+        for (int point = 0; point < TOrbTable::kPointCount; ++point) wide.Set(slot, point, 600);
+    const BirthData other{1980.1010L, 7.00L, -1.00L, 0, 48.0800L, -11.3400L};
+    THoroscope a;
+    Cast(a, kLondon);
+    a.SetActive(true);
+    auto b = std::make_unique<THoroscope>();
+    Cast(*b, other);
+    a.SetPartner(b.get());
+    b->SetPartner(&a);
+    b->SetActive(true);
+
+    a.SetBirthDate(1990.0315L); // both lists due
+    auto expectedB = Between(*b, a, 14, 14);
+    b->SetActive(false);
+    b->SetOrbs(wide); // inactive: no recalculation
+    EXPECT_EQ(RecordsOf(b->InterAspects()), expectedB);
+
+    a.SetBirthDate(1991.0315L);
+    const auto expectedA = Between(a, *b, 14, 14);
+    expectedB = Between(*b, a, 14, 14);
+    a.SetActive(false);
+    a.SetTimeUnknown(true); // would leave the angles out
+    EXPECT_EQ(RecordsOf(a.InterAspects()), expectedA);
+    EXPECT_EQ(RecordsOf(b->InterAspects()), expectedB);
+
+    a.SetTimeUnknown(false);
+    a.SetActive(true);
+    a.SetBirthDate(1992.0315L);
+    expectedB = Between(*b, a, 14, 14);
+    a.SetActive(false);
+    a.SetPartner(nullptr);
+    EXPECT_EQ(RecordsOf(b->InterAspects()), expectedB);
+
+    a.SetPartner(b.get());
+    a.SetActive(true);
+    const auto beforeEnd = Between(a, *b, 14, 14);
+    b.reset();
+    EXPECT_EQ(RecordsOf(a.InterAspects()), beforeEnd);
+}
+
 TEST_F(RealSkyChart, PartnerWithUnknownTimeLendsNoAnglesToAspects) {
     THoroscope a, b;
     Cast(a, kLondon);

@@ -153,6 +153,42 @@ TEST(CliPair, InterChartAspectsMirrorEachOther) {
     }
 }
 
+// The relationship charts come out in the shape of `chart --json`: the
+// composite's points at the midpoints of the pair's, the Davison chart's zone UT.
+TEST(CliRelationship, CompositeAndDavisonInTheShapeOfAChart) {
+    const CliRun pair = RunCli("pair " + kCharles + " --json --with " + kDiana);
+    const CliRun composite = RunCli("composite " + kCharles + " --json --with " + kDiana);
+    const CliRun davison = RunCli("davison " + kCharles + " --json --with " + kDiana);
+    const CliRun chart = RunCli("chart " + kCharles + " --json");
+    ASSERT_EQ(composite.exitCode, 0) << composite.out;
+    ASSERT_EQ(davison.exitCode, 0) << davison.out;
+    const auto p = nlohmann::json::parse(pair.out);
+    const auto c = nlohmann::json::parse(composite.out);
+    const auto d = nlohmann::json::parse(davison.out);
+    const auto keys = [](const nlohmann::json& j) {
+        std::vector<std::string> k;
+        for (const auto& [key, value] : j.items()) k.push_back(key);
+        return k;
+    };
+    const auto shape = keys(nlohmann::json::parse(chart.out));
+    EXPECT_EQ(keys(c), shape);
+    EXPECT_EQ(keys(d), shape);
+    EXPECT_EQ(c["name"], "Charles & Diana");
+    for (size_t i = 0; i < 12; ++i) {
+        const double a = p["chart1"]["points"][i]["longitude"];
+        const double b = p["chart2"]["points"][i]["longitude"];
+        const double m = c["points"][i]["longitude"];
+        EXPECT_NEAR(AngleDiff(m, a), AngleDiff(m, b), 2e-6) << c["points"][i].dump();
+        EXPECT_LE(AngleDiff(m, a), 90.0);
+    }
+    EXPECT_EQ(d["utc_offset_minutes"], 0);
+    EXPECT_NEAR(
+        d["julian_day"].get<double>(),
+        (p["chart1"]["julian_day"].get<double>() + p["chart2"]["julian_day"].get<double>()) / 2,
+        1.0 / 1440);
+    EXPECT_EQ(RunCli("composite " + kCharles).exitCode, 2);
+}
+
 TEST(CliPlace, AtlasGivesCoordinatesAndHistoricalOffsets) {
     // Copenhagen on 1 May 1945 kept double summer time: two hours east.
     CliRun r = RunCli("chart --date 1945-05-01 --time 12:00 --place \"Denmark|Copenhagen\" --json");

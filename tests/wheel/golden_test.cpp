@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "calc/relationship.h"
 #include "support.h"
 #include "wheel/wheelexport.h"
 
@@ -22,6 +23,7 @@ struct GoldenCase {
     const test::Birth* first;
     const test::Birth* second;
     TWheelExportOptions options;
+    bool composite = false; // the composite chart of the two, as one wheel
 };
 
 test::Birth UnknownTime() {
@@ -42,6 +44,11 @@ const GoldenCase kCases[] = {
      &test::kMoonLanding,
      &test::kCrowded,
      {true, kSide, false, false, false}},
+    {"composite.png",
+     &test::kEinstein,
+     &test::kMoonLanding,
+     {false, kSide, false, true, false},
+     true},
 };
 
 // Pixels that differ clearly; antialiasing noise stays below the threshold,
@@ -71,6 +78,11 @@ QImage Render(const GoldenCase& c, qreal ratio = 1) {
     THoroscope first, second;
     test::CastInto(first, *c.first);
     if (c.second) test::CastInto(second, *c.second);
+    if (c.composite) {
+        THoroscope composite;
+        CastComposite(composite, first, second);
+        return RenderWheelImage(composite, nullptr, c.options, ratio);
+    }
     return RenderWheelImage(first, c.second ? &second : nullptr, c.options, ratio);
 }
 

@@ -1,11 +1,13 @@
 // The wheel window, the view window and the chart tables, inside the running
 // program on a user folder with stored persons.
+#include "calc/relationship.h"
 #include "data/database.h"
 #include "shell/mainform.h"
 #include "shell/persondrag.h"
 #include "shell/startup.h"
 #include "tests/wheel/support.h"
 #include "wheel/ui/charttables.h"
+#include "wheel/ui/relationwin.h"
 #include "wheel/ui/wheelwin.h"
 
 #include <QAction>
@@ -170,6 +172,41 @@ TEST_F(WheelWindows, SwitchingNamesTwiceRestoresBothCharts) {
     EXPECT_EQ(fields(c2), second);
     EXPECT_EQ(StoredPartners(), (Names{{"Anna", "Berg"}, {"Bo", "Dahl"}}));
     EXPECT_GT(c1.InterAspectCount(), 0) << "the partners are still linked and computed";
+}
+
+// Both relationship windows cast their chart from the partners in slots 1
+// and 2, follow either partner's change and retitle on a language switch.
+TEST_F(WheelWindows, RelationshipChartsFollowThePartnersAndTheLanguage) {
+    auto& composite = Open<TRelationshipWin>(kCompositeViewSection);
+    auto& davison = Open<TRelationshipWin>(kDavisonViewSection);
+    const auto expectCast = [&] {
+        THoroscope c, d;
+        CastComposite(c, State().Chart(1), State().Chart(2));
+        CastDavison(d, State().Chart(1), State().Chart(2));
+        ASSERT_TRUE(composite.Chart().Active());
+        ASSERT_TRUE(davison.Chart().Active());
+        for (int slot = 1; slot <= kLastCuspSlot; ++slot) {
+            EXPECT_EQ(composite.Chart().PositionRad(PositionSlot{slot}),
+                      c.PositionRad(PositionSlot{slot}));
+            EXPECT_EQ(davison.Chart().PositionRad(PositionSlot{slot}),
+                      d.PositionRad(PositionSlot{slot}));
+        }
+    };
+    expectCast();
+    EXPECT_EQ(composite.windowTitle(), "Composite Chart: Anna & Bo");
+    EXPECT_EQ(davison.windowTitle(), "Davison Chart: Anna & Bo");
+    State().Chart(2).SetBirthDate(1990.0101L);
+    expectCast();
+    State().Chart(1).SetLatitude(-33.52L);
+    expectCast();
+    State().SwitchLanguage(2);
+    EXPECT_EQ(composite.windowTitle(), "Komposithoroskop: Anna & Bo");
+    EXPECT_EQ(davison.windowTitle(), "Davison-horoskop: Anna & Bo");
+    // Without a second partner there is nothing to cast.
+    State().Chart(2).SetActive(false);
+    State().NotifyPartnersChanged();
+    EXPECT_FALSE(composite.Chart().Active());
+    EXPECT_EQ(composite.windowTitle(), "Komposithoroskop");
 }
 
 // Drops a person's MIME data on a wheel at a point, as a drag from the name

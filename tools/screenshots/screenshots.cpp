@@ -340,6 +340,8 @@ int main(int argc, char** argv) {
     };
     dataWindows({}, QStringLiteral("Denmark"), QStringLiteral("Copenhagen"));
 
+    shot("CompositeView", "composite-chart", {900, 560}, {});
+    shot("DavisonView", "davison-chart", {900, 560}, {});
     // The same tables in Danish.
     program.state->SwitchLanguage(2);
     shot("PlanetsWin", "planet-positions-danish", {320, 420}, {});
@@ -429,6 +431,8 @@ int main(int argc, char** argv) {
     walkMenus(QStringLiteral("danish"));
     program.state->SwitchLanguage(1);
     walkMenus(QStringLiteral("english"));
+    shot("CompositeView", "composite-chart-danish", {900, 560}, {});
+    shot("DavisonView", "davison-chart-danish", {900, 560}, {});
 
     main.close();
     program.main.reset();

@@ -168,27 +168,29 @@ QString TPlanetsWin::Caption() const {
     return TokenOr(State().Language(), 1018, QStringLiteral("Planet Positions"));
 }
 
-void TPlanetsWin::PaintTable(QPainter& p, const QRect& area) {
+void PaintPlanetTable(QPainter& p, const QRect& area, const THoroscope* chart) {
     const auto xs = Boundaries(area, {7, 16, 23, 30, 37}, 37);
     DrawGrid(p, area, xs, 12);
-    const int slot = ShownSlot();
-    if (slot == 0) return;
-    const THoroscope& chart = State().Chart(slot);
-    if (!chart.Active()) return;
+    if (chart == nullptr || !chart->Active()) return;
     const int a = std::min(area.width() / 5, area.height() / 12);
     p.setPen(kNavy);
     for (int i = 1; i <= 12; ++i) {
         const auto planet = static_cast<TPlanet>(i - 1);
-        const auto [degree, sign] = WithinSign(chart.PositionDeg(PositionSlot{i}));
+        const auto [degree, sign] = WithinSign(chart->PositionDeg(PositionSlot{i}));
         CentredText(p, Cell(area, xs, 12, 0, i - 1), Glyph(PointGlyph(planet)), 2 * a / 3);
         CentredText(p, Cell(area, xs, 12, 1, i - 1), Q(DegreeText(degree)), a / 2);
         CentredText(p, Cell(area, xs, 12, 2, i - 1), Glyph(SignGlyph(SignFromOrdinal(sign))),
                     2 * a / 3);
-        if (chart.IsRetrograde(PositionSlot{i}))
+        if (chart->IsRetrograde(PositionSlot{i}))
             CentredText(p, Cell(area, xs, 12, 3, i - 1), Glyph(kRetrogradeGlyph), 2 * a / 3);
-        CentredText(p, Cell(area, xs, 12, 4, i - 1), QString::number(chart.HouseOfPlanet(planet)),
+        CentredText(p, Cell(area, xs, 12, 4, i - 1), QString::number(chart->HouseOfPlanet(planet)),
                     a / 2);
     }
+}
+
+void TPlanetsWin::PaintTable(QPainter& p, const QRect& area) {
+    const int slot = ShownSlot();
+    PaintPlanetTable(p, area, slot == 0 ? nullptr : &State().Chart(slot));
 }
 
 // ---- House cusps ----------------------------------------------------------------------
@@ -202,16 +204,13 @@ QString TWinCPos::Caption() const {
     return TokenOr(State().Language(), 1019, QStringLiteral("House Cusps"));
 }
 
-void TWinCPos::PaintTable(QPainter& p, const QRect& area) {
+void PaintCuspTable(QPainter& p, const QRect& area, const THoroscope* chart,
+                    const TLanguage& lang) {
     const auto xs = Boundaries(area, {7, 16, 23}, 23);
     DrawGrid(p, area, xs, 12);
-    const int slot = ShownSlot();
-    if (slot == 0) return;
-    const THoroscope& chart = State().Chart(slot);
-    if (!chart.Active()) return;
+    if (chart == nullptr || !chart->Active()) return;
     const int a = std::min(area.width() / 3, area.height() / 12);
     p.setPen(kNavy);
-    const TLanguage& lang = State().Language();
     for (int cusp = 1; cusp <= 12; ++cusp) {
         const QRect label = Cell(area, xs, 12, 0, cusp - 1);
         switch (cusp) {
@@ -230,11 +229,16 @@ void TWinCPos::PaintTable(QPainter& p, const QRect& area) {
         default:
             CentredText(p, label, QString::number(cusp), a / 2);
         }
-        const auto [degree, sign] = WithinSign(chart.CuspDeg(CuspIndex{cusp}));
+        const auto [degree, sign] = WithinSign(chart->CuspDeg(CuspIndex{cusp}));
         CentredText(p, Cell(area, xs, 12, 1, cusp - 1), Q(DegreeText(degree)), a / 2);
         CentredText(p, Cell(area, xs, 12, 2, cusp - 1), Glyph(SignGlyph(SignFromOrdinal(sign))),
                     2 * a / 3);
     }
+}
+
+void TWinCPos::PaintTable(QPainter& p, const QRect& area) {
+    const int slot = ShownSlot();
+    PaintCuspTable(p, area, slot == 0 ? nullptr : &State().Chart(slot), State().Language());
 }
 
 // ---- Aspect grid ---------------------------------------------------------------------
@@ -256,28 +260,23 @@ QString TWinAspects::Caption() const {
                            : parts.join(QStringLiteral("  "));
 }
 
-void TWinAspects::PaintTable(QPainter& p, const QRect& area) {
+void PaintAspectGrid(QPainter& p, const QRect& area, const TAspectList* list, const TLanguage& lang,
+                     const QColor& colour) {
     constexpr int kCells = 15;
     std::vector<int> xs;
     for (int i = 0; i <= kCells; ++i) xs.push_back(area.left() + area.width() * i / kCells);
     DrawGrid(p, area, xs, kCells);
     const int cellW = area.width() / kCells, cellH = area.height() / kCells;
     const int a = std::min(cellW, cellH);
-    const TLanguage& lang = State().Language();
     p.setPen(kNavy);
     for (int n = 1; n <= 14; ++n) {
         CentredText(p, Cell(area, xs, kCells, n, 0), Glyph(lang.GlyphByReference(n)), 2 * a / 3);
         CentredText(p, Cell(area, xs, kCells, 0, n), Glyph(lang.GlyphByReference(n)), 2 * a / 3);
     }
-    const bool inter = InterChartShown();
-    const int slot = inter ? 1 : ShownSlot();
-    if (slot == 0) return;
-    const THoroscope& chart = State().Chart(slot);
-    if (!chart.Active()) return;
-    const TAspectList& list = inter ? chart.InterAspects() : chart.Aspects();
-    p.setPen(inter || chart.Partner() ? QColor(Qt::blue) : kNavy);
-    for (int n = 1; n <= list.Count(); ++n) {
-        const auto record = list.Get(n);
+    if (list == nullptr) return;
+    p.setPen(colour);
+    for (int n = 1; n <= list->Count(); ++n) {
+        const auto record = list->Get(n);
         if (!record || record->first < 1 || record->first > 14 || record->second < 1 ||
             record->second > 14)
             continue;
@@ -290,6 +289,19 @@ void TWinAspects::PaintTable(QPainter& p, const QRect& area) {
         const PackedDM orb = static_cast<Extended>(minutes / 60) + (minutes % 60) / 100.0L;
         CentredText(p, lower, Q(DegreeText(orb)), a / 3);
     }
+}
+
+QColor AspectGridColour(bool betweenCharts) { return betweenCharts ? QColor(Qt::blue) : kNavy; }
+
+void TWinAspects::PaintTable(QPainter& p, const QRect& area) {
+    const bool inter = InterChartShown();
+    const int slot = inter ? 1 : ShownSlot();
+    const THoroscope* chart = slot == 0 ? nullptr : &State().Chart(slot);
+    if (chart != nullptr && !chart->Active()) chart = nullptr;
+    const TAspectList* list =
+        chart == nullptr ? nullptr : (inter ? &chart->InterAspects() : &chart->Aspects());
+    PaintAspectGrid(p, area, list, State().Language(),
+                    AspectGridColour(inter || (chart != nullptr && chart->Partner() != nullptr)));
 }
 
 void TWinAspects::contextMenuEvent(QContextMenuEvent* event) {

@@ -84,6 +84,17 @@ protected:
     void PaintTable(QPainter& p, const QRect& area) override;
 };
 
+// The tables' drawings into any painter and rectangle, for the windows
+// above, the relationship charts and print pages. A null chart or list, or
+// an inactive chart, draws the empty grid.
+void PaintPlanetTable(QPainter& p, const QRect& area, const THoroscope* chart);
+void PaintCuspTable(QPainter& p, const QRect& area, const THoroscope* chart,
+                    const TLanguage& language);
+void PaintAspectGrid(QPainter& p, const QRect& area, const TAspectList* list,
+                     const TLanguage& language, const QColor& colour);
+// Navy within one chart, blue between two (or for a chart with a partner).
+QColor AspectGridColour(bool betweenCharts);
+
 // Registers the wheel view and the four tables under their sections.
 void RegisterWheelWindows(TWindowRegistry& registry);
 
