@@ -7,7 +7,7 @@ _zyn_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="chart pair scores batch entries text graphcodes wheel report"
+    local commands="chart pair scores composite davison batch entries text graphcodes wheel report"
     local birth="--name --person --user-folder --date --time --unknown-time --place
         --lat --lon --zone --summer --gregorian-start --house --orb-set"
     local pairopts="--with --sex --language"
@@ -65,7 +65,7 @@ _zyn_cli()
             return
             ;;
         chart) options="$birth --json" ;;
-        pair | scores) options="$birth --with --json" ;;
+        pair | scores | composite | davison) options="$birth --with --json" ;;
         batch)
             if [[ $cur != -* ]]; then
                 _filedir
@@ -75,7 +75,8 @@ _zyn_cli()
             ;;
         entries | graphcodes) options="$birth $pairopts --json" ;;
         text) options="$birth $pairopts --for --json" ;;
-        wheel) options="$birth --with --output --layout --size --bw --aspects --zero-aries-left" ;;
+        wheel) options="$birth --with --output --layout --size --bw --aspects --zero-aries-left
+            --composite --davison" ;;
         report) options="$birth $pairopts --output --printer --charts --summary-only
             --no-contacts --no-graph" ;;
         *) return ;;
