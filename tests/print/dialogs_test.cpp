@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace zyn::print {
 namespace {
@@ -213,6 +215,33 @@ TEST_F(PrintDialogs, PrintSelectionPrintsChartPagesAndReport) {
     EXPECT_GT(symbols, doubleWheel);
     EXPECT_GT(report, symbols);
     EXPECT_GT(out.count(QLatin1Char('\f')), 10);
+}
+
+// Every print dialog prints on the program's printer, as File, Print Setup
+// left it, and the layout editor's miniature page takes its paper.
+TEST_F(PrintDialogs, EveryDialogPrintsOnThePrinterOfPrintSetup) {
+    QPrinter& setUp = State().Printer();
+    setUp.setPageSize(QPageSize(QPageSize::A5));
+    setUp.setPageOrientation(QPageLayout::Landscape);
+    std::vector<const QPrinter*> offered;
+    SetPrinterChooser([&offered](QPrinter& printer, QWidget*) {
+        offered.push_back(&printer);
+        return false; // cancelled: nothing printed
+    });
+    TPWhlDlg charts(State());
+    EXPECT_NEAR(charts.PageMm().width(), 210.0, 1.0);
+    EXPECT_NEAR(charts.PageMm().height(), 148.0, 1.0);
+    charts.SetMode(TPWhlDlg::Mode::Print, 2);
+    charts.show();
+    charts.accept();
+    TPrintout selection(State());
+    selection.show();
+    selection.accept();
+    TPageDlg layout(State());
+    layout.show();
+    QTest::mouseClick(layout.TestPrintButton(), Qt::LeftButton);
+    EXPECT_EQ(offered, (std::vector<const QPrinter*>(3, &setUp)));
+    EXPECT_EQ(setUp.pageLayout().pageSize().id(), QPageSize::A5) << "the choice is kept";
 }
 
 } // namespace

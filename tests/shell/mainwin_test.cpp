@@ -687,6 +687,66 @@ TEST_F(MainWindow, F1InAModalDialogOpensTheDialogsPageOverTheDialog) {
     EXPECT_TRUE(usable);
 }
 
+// The Help button of every dialog the program registers opens that dialog's
+// page of the language shown, in a help window of the dialog's own.
+TEST_F(MainWindow, EveryDialogsHelpButtonOpensItsPage) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    main.Action("mnuLanguage2")->trigger();
+    ASSERT_EQ(state.Language().Country(), "DK");
+    const std::pair<const char*, int> dialogs[] = {
+        {kNameDialog, help::kNameDialog}, {"SetNowDlg", help::kNowDialog},
+        {"OrbisDlg", help::kOrbDialog},   {"PWhlDlg", help::kChartPrint},
+        {"Printout", help::kPrinting},    {"PageDlg", help::kPageLayout},
+    };
+    for (const auto& [section, context] : dialogs) {
+        std::unique_ptr<QWidget> dialog(state.Windows().Create(section, state));
+        ASSERT_NE(dialog, nullptr) << section;
+        dialog->show();
+        QAbstractButton* button = nullptr;
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            if (b->objectName() == "Help" || b->property(kTokenProperty).toInt() == 472) button = b;
+        ASSERT_NE(button, nullptr) << section;
+        EXPECT_TRUE(button->isEnabled()) << section;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* help = dialog->findChild<THelpWin*>();
+        ASSERT_NE(help, nullptr) << section;
+        EXPECT_TRUE(help->isVisible() && help->isWindow()) << section;
+        EXPECT_EQ(help->Context(), context) << section;
+        EXPECT_TRUE(help->windowTitle().endsWith(": " + PageTitle("DK", context)))
+            << section << ": " << help->windowTitle().toStdString();
+    }
+}
+
+// User Define Orbs runs the orb dialog; the set chosen there becomes the
+// current set of the program.
+TEST_F(MainWindow, TheSetChosenInTheOrbDialogBecomesCurrent) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    const QString before = QString::fromStdString(state.Setup().OrbisName());
+    QString chosen;
+    auto* timer = new QTimer(&main);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        auto* sets = dialog->findChild<QListWidget*>("Sets");
+        if (sets)
+            for (int row = 0; row < sets->count() && chosen.isEmpty(); ++row)
+                if (sets->item(row)->text() != before) {
+                    sets->setCurrentRow(row);
+                    chosen = sets->item(row)->text();
+                }
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>("OK"), Qt::LeftButton);
+    });
+    timer->start();
+    main.Action("mnuUserOrb")->trigger();
+    ASSERT_FALSE(chosen.isEmpty()) << "the orb dialog offers a second set";
+    EXPECT_EQ(QString::fromStdString(state.Setup().OrbisName()), chosen);
+    EXPECT_TRUE(main.Action("mnuUserOrb")->isChecked());
+}
+
 TEST_F(MainWindow, WithoutAWebSiteTheHeartAndTheAboutBoxLeadToTheGuide) {
     const std::pair<const char*, bool> sites[] = {
         {"", false},
