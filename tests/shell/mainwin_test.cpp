@@ -747,6 +747,29 @@ TEST_F(MainWindow, TheSetChosenInTheOrbDialogBecomesCurrent) {
     EXPECT_TRUE(main.Action("mnuUserOrb")->isChecked());
 }
 
+// The fixed orb levels' sets are named in each language: the checked level
+// keeps its set across a language switch, under the new language's name.
+TEST_F(MainWindow, TheCheckedOrbLevelKeepsItsSetAcrossALanguageSwitch) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    main.Action("mnuMedium")->trigger();
+    const std::string english = state.Setup().OrbisName();
+    ASSERT_FALSE(english.empty());
+    main.Action("mnuLanguage2")->trigger();
+    ASSERT_EQ(state.Language().Country(), "DK");
+    EXPECT_NE(state.Setup().OrbisName(), english);
+    EXPECT_EQ(state.Setup().OrbisName(), state.Setup().OrbLevelNames()[1]);
+    EXPECT_TRUE(main.Action("mnuMedium")->isChecked());
+    main.Action("mnuLanguage1")->trigger();
+    EXPECT_EQ(state.Setup().OrbisName(), english);
+    // A set of the user's own keeps its name.
+    state.Setup().chkMedium = false;
+    state.Setup().SetOrbisName("Mine");
+    main.Action("mnuLanguage2")->trigger();
+    EXPECT_EQ(state.Setup().OrbisName(), "Mine");
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
 TEST_F(MainWindow, WithoutAWebSiteTheHeartAndTheAboutBoxLeadToTheGuide) {
     const std::pair<const char*, bool> sites[] = {
         {"", false},
