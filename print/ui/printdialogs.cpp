@@ -704,7 +704,17 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
             QAction* user = orbMenu_->addAction(QString());
             user->setObjectName(QStringLiteral("UserDefinedOrbs"));
             user->setCheckable(true);
-            connect(user, &QAction::triggered, this, [this] { CheckOrbItem(); });
+            connect(user, &QAction::triggered, this, [this] {
+                // The orb dialog of the data windows: its OK makes the chosen
+                // set current.
+                std::unique_ptr<QWidget> w(
+                    state_.Windows().Create(QStringLiteral("OrbisDlg"), state_));
+                if (auto* dialog = qobject_cast<QDialog*>(w.get())) {
+                    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+                    dialog->exec();
+                }
+                CheckOrbItem();
+            });
             orbMenu_->addSeparator();
         }
         QAction* a = Tagged(orbMenu_->addAction(QString()), 1014 + level);
