@@ -120,6 +120,9 @@ void TAppState::ApplySettingsToCharts() {
 void TAppState::SwitchLanguage(int n) {
     if (n < 1 || n > setup_.LanguageCount()) return;
     const std::string code = setup_.LanguageCode(n - 1);
+    // The orb sets of the fixed levels are named in each language: a checked
+    // level goes on with its set under the new language's name.
+    const bool levels[] = {setup_.chkStrong, setup_.chkMedium, setup_.chkWeak, setup_.chkSynastry};
     ChangeThenNotify(
         [&] {
             language_.SetActive(false);
@@ -131,6 +134,12 @@ void TAppState::SwitchLanguage(int n) {
             }
             language_.SetActive(true);
             setup_.SetSelected(n);
+            for (std::size_t level = 0; level < 4; ++level)
+                if (levels[level]) {
+                    setup_.SetOrbisName(setup_.OrbLevelNames()[level]);
+                    for (auto& chart : charts_) LoadCurrentOrbSet(*chart);
+                    break;
+                }
         },
         [this] { emit languageChanged(); });
 }

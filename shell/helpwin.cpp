@@ -7,6 +7,7 @@
 #include "shell/texts.h"
 #include "shell/tokens.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -204,6 +205,13 @@ THelpWin* ShowHelp(TAppState& state, int context, QWidget* owner) {
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void ConnectHelpButton(QAbstractButton& button, TAppState& state) {
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [&button, &state] {
+        const int context = HelpContextOf(&button);
+        ShowHelp(state, context ? context : help::kContents, button.window());
+    });
 }
 
 int HelpContextOf(const QWidget* widget) {

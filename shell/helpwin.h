@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -70,6 +71,11 @@ private:
 // Opens the help window of `owner` (made on first use, one per owner) at the
 // page of the context and brings it forward.
 THelpWin* ShowHelp(TAppState& state, int context, QWidget* owner);
+// Makes `button` a dialog's Help button: a click opens the page of the
+// button's help context (its own or its dialog's, see HelpContextOf; the
+// contents page when none is set) in a help window owned by the dialog, so
+// that a modal dialog leaves it usable.
+void ConnectHelpButton(QAbstractButton& button, TAppState& state);
 // The help context of a widget: its own "zynHelpContext" or that of the
 // nearest widget above it carrying one; 0 when none does.
 int HelpContextOf(const QWidget* widget);

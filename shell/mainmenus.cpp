@@ -306,14 +306,18 @@ void TMainForm::BuildMenus() {
     AddWindowAction(view, "mnuCompatibilityGraph", "C&ompatibility Graph", kWheelView,
                     [this] { OpenWheelView(1); });
     QMenu* dials = menu(view, "mnuDegreeDials", "&Degree Dials");
-    const bool dialWindows = state_.Windows().Has(kDegreeDial) ||
-                             state_.Windows().Has(kDegreeDial + QStringLiteral("30"));
+    bool dialWindows = false;
     for (int i = 0; i < 3; ++i) {
-        QAction* item = AddAction(dials, kDialItems[i], kDialItems[i], {}, false, 30 * (i + 1));
+        const int angle = 30 * (i + 1);
+        QAction* item = AddAction(dials, kDialItems[i], kDialItems[i], {}, false, angle);
         connect(item, &QAction::triggered, this, [this, item] {
             RunCommand([this, item] { DisplayDegreeDial(item->data().toInt()); });
         });
-        item->setEnabled(dialWindows);
+        // Each span's own section, else one section for all three spans.
+        const QString section = kDegreeDial + QString::number(angle);
+        const bool registered = state_.Windows().Has(section) || state_.Windows().Has(kDegreeDial);
+        item->setEnabled(registered);
+        dialWindows = dialWindows || registered;
     }
     dials->menuAction()->setEnabled(dialWindows);
     view->addSeparator();

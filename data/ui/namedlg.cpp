@@ -9,6 +9,8 @@
 #include "data/ui/searchdlg.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/appstate.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpwin.h"
 #include "shell/messages.h"
 #include "shell/windowregistry.h"
 
@@ -177,7 +179,8 @@ void TNameDlg::BuildControls() {
     ok_->setDefault(true);
     cancel_ = button("Cancel");
     help_ = button("Help");
-    help_->setEnabled(false); // no help files yet
+    setProperty(help::kContextProperty, help::kNameDialog);
+    ConnectHelpButton(*help_, state_);
     clear_ = button("Clear");
 
     auto* header = new QGridLayout;

@@ -3,6 +3,8 @@
 #include "data/ui/dialogplace.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/appstate.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpwin.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -99,6 +101,8 @@ TSetNowDlg::TSetNowDlg(TAppState& state, QWidget* parent)
     ok_->setDefault(true);
     cancel_ = button("Cancel", 1037);
     help_ = button("Help", 1724);
+    setProperty(help::kContextProperty, help::kNowDialog);
+    ConnectHelpButton(*help_, state_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {ok_, cancel_, help_}) buttons->addWidget(b);

@@ -4,6 +4,8 @@
 #include "data/ui/dialogplace.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/appstate.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpwin.h"
 #include "shell/messages.h"
 #include "shell/symbolfont.h"
 
@@ -95,7 +97,8 @@ TOrbisDlg::TOrbisDlg(TAppState& state, const QString& currentSet, QWidget* paren
     ok_->setDefault(true);
     cancel_ = button("Cancel");
     help_ = button("Help");
-    help_->setProperty("zynHelpContext", 8);
+    setProperty(help::kContextProperty, help::kOrbDialog);
+    ConnectHelpButton(*help_, state_);
 
     auto* side = new QVBoxLayout;
     side->addWidget(list_, 1);
@@ -328,6 +331,9 @@ void TOrbisDlg::ApplySelection() {
 
 void TOrbisDlg::accept() {
     ApplySelection();
+    // The main window reads the chosen set from here (empty: the settings'
+    // current set stands).
+    setProperty("orbSetName", SelectedSet());
     QDialog::accept();
 }
 

@@ -9,6 +9,8 @@
 #include "print/reportjob.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/appstate.h"
+#include "shell/helpcontexts.h"
+#include "shell/helpwin.h"
 #include "shell/messages.h"
 #include "shell/programdata.h"
 #include "shell/windowregistry.h"
@@ -113,6 +115,7 @@ TPageDlg::TPageDlg(TAppState& state, QWidget* parent)
     setObjectName(QString::fromLatin1(kPageLayoutSection));
     setModal(true);
     setProperty(kTokenProperty, 44);
+    setProperty(help::kContextProperty, help::kPageLayout);
     auto* layout = new QVBoxLayout(this);
     auto* marginBox = Tagged(new QGroupBox(this), 1606);
     auto* grid = new QGridLayout(marginBox);
@@ -161,6 +164,7 @@ TPageDlg::TPageDlg(TAppState& state, QWidget* parent)
     testPrint_ = Tagged(new QPushButton(this), 1612);
     auto* save = Tagged(new QPushButton(this), 476);
     for (QPushButton* b : {ok, cancel, help, testPrint_, save}) buttons->addWidget(b);
+    ConnectHelpButton(*help, state_);
     layout->addLayout(buttons);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -222,7 +226,7 @@ void TPageDlg::accept() {
 
 void TPageDlg::TestPrint() {
     testPrint_->setEnabled(false);
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = state_.Printer();
     printer.setFullPage(true);
     if (Chooser()(printer, this)) {
         // The dialog's values as they stand, without keeping them.
@@ -320,9 +324,10 @@ private:
 TPWhlDlg::TPWhlDlg(TAppState& state, QWidget* parent)
     : QDialog(parent)
     , state_(state)
-    , printer_(QPrinter::HighResolution) {
+    , printer_(state.Printer()) {
     setObjectName(QString::fromLatin1(kPrintChartsSection));
     setModal(true);
+    setProperty(help::kContextProperty, help::kChartPrint);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
@@ -358,6 +363,7 @@ TPWhlDlg::TPWhlDlg(TAppState& state, QWidget* parent)
     auto* pageLayout = new QPushButton(this);
     pageLayout->setObjectName(QStringLiteral("PageLayout"));
     for (QPushButton* b : {save, ok, cancel, help, options, pageLayout}) buttons->addWidget(b);
+    ConnectHelpButton(*help, state_);
     layout->addLayout(buttons);
     ok->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { SaveTab(tabs_->currentIndex()); });
@@ -610,9 +616,11 @@ void TPWhlDlg::ApplyTexts() {
 
 TPrintout::TPrintout(TAppState& state, QWidget* parent)
     : QDialog(parent)
-    , state_(state) {
+    , state_(state)
+    , printer_(state.Printer()) {
     setObjectName(QString::fromLatin1(kPrintoutSection));
     setModal(true);
+    setProperty(help::kContextProperty, help::kPrinting);
     setProperty(kTokenProperty, 20);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -696,7 +704,17 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
             QAction* user = orbMenu_->addAction(QString());
             user->setObjectName(QStringLiteral("UserDefinedOrbs"));
             user->setCheckable(true);
-            connect(user, &QAction::triggered, this, [this] { CheckOrbItem(); });
+            connect(user, &QAction::triggered, this, [this] {
+                // The orb dialog of the data windows: its OK makes the chosen
+                // set current.
+                std::unique_ptr<QWidget> w(
+                    state_.Windows().Create(QStringLiteral("OrbisDlg"), state_));
+                if (auto* dialog = qobject_cast<QDialog*>(w.get())) {
+                    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+                    dialog->exec();
+                }
+                CheckOrbItem();
+            });
             orbMenu_->addSeparator();
         }
         QAction* a = Tagged(orbMenu_->addAction(QString()), 1014 + level);
@@ -730,6 +748,7 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
     auto* save = Tagged(new QPushButton(this), 476);
     auto* help = Tagged(new QPushButton(this), 472);
     for (QPushButton* b : {ok, cancel, save, help}) buttons->addWidget(b);
+    ConnectHelpButton(*help, state_);
     right->addLayout(buttons);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -899,7 +918,8 @@ void TPrintout::accept() {
         TReport report(e, sources, options);
         return report.Print();
     };
-    RunJobOnPrinter(this, state_, engine, parts, Q(one_->FirstName() + " & " + two_->FirstName()));
+    RunJobOnPrinter(this, state_, engine, parts, Q(one_->FirstName() + " & " + two_->FirstName()),
+                    &printer_);
     QDialog::accept();
 }
 

@@ -139,7 +139,7 @@ private:
     std::array<TLayoutTab, 4> tabs;
     Mode mode_ = Mode::Print;
     PlacementKey selected_ = PlacementKey::WheelD;
-    QPrinter printer_;
+    QPrinter& printer_; // the program's, as Print Setup leaves it
     bool updating_ = false;
     friend class TMiniaturePage;
 };
@@ -183,7 +183,7 @@ private:
     QCheckBox* colour_ = nullptr;
     QCheckBox* illustrations_ = nullptr;
     QMenu* orbMenu_ = nullptr;
-    QPrinter printer_{QPrinter::HighResolution};
+    QPrinter& printer_; // the program's, as Print Setup leaves it
     std::unique_ptr<THoroscope> one_, two_;
 };
 

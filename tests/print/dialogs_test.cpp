@@ -8,17 +8,25 @@
 #include "shell/startup.h"
 #include "tests/wheel/support.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace zyn::print {
 namespace {
@@ -213,6 +221,65 @@ TEST_F(PrintDialogs, PrintSelectionPrintsChartPagesAndReport) {
     EXPECT_GT(symbols, doubleWheel);
     EXPECT_GT(report, symbols);
     EXPECT_GT(out.count(QLatin1Char('\f')), 10);
+}
+
+// Every print dialog prints on the program's printer, as File, Print Setup
+// left it, and the layout editor's miniature page takes its paper.
+TEST_F(PrintDialogs, EveryDialogPrintsOnThePrinterOfPrintSetup) {
+    QPrinter& setUp = State().Printer();
+    setUp.setPageSize(QPageSize(QPageSize::A5));
+    setUp.setPageOrientation(QPageLayout::Landscape);
+    std::vector<const QPrinter*> offered;
+    SetPrinterChooser([&offered](QPrinter& printer, QWidget*) {
+        offered.push_back(&printer);
+        return false; // cancelled: nothing printed
+    });
+    TPWhlDlg charts(State());
+    EXPECT_NEAR(charts.PageMm().width(), 210.0, 1.0);
+    EXPECT_NEAR(charts.PageMm().height(), 148.0, 1.0);
+    charts.SetMode(TPWhlDlg::Mode::Print, 2);
+    charts.show();
+    charts.accept();
+    TPrintout selection(State());
+    selection.show();
+    selection.accept();
+    TPageDlg layout(State());
+    layout.show();
+    QTest::mouseClick(layout.TestPrintButton(), Qt::LeftButton);
+    EXPECT_EQ(offered, (std::vector<const QPrinter*>(3, &setUp)));
+    EXPECT_EQ(setUp.pageLayout().pageSize().id(), QPageSize::A5) << "the choice is kept";
+}
+
+// "User Define Orbs" of the print selection's orb menu runs the orb dialog;
+// the set chosen there becomes current and its item is checked.
+TEST_F(PrintDialogs, UserDefineOrbsRunsTheOrbDialog) {
+    TPrintout dialog(State());
+    const QString before = QString::fromStdString(State().Setup().OrbisName());
+    QString chosen;
+    auto* timer = new QTimer(&dialog);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* orbs = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!orbs || !orbs->isVisible()) return;
+        timer->stop();
+        if (auto* sets = orbs->findChild<QListWidget*>(QStringLiteral("Sets")))
+            for (int row = 0; row < sets->count() && chosen.isEmpty(); ++row)
+                if (sets->item(row)->text() != before) {
+                    sets->setCurrentRow(row);
+                    chosen = sets->item(row)->text();
+                }
+        QTest::mouseClick(orbs->findChild<QAbstractButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    timer->start();
+    QAction* user = dialog.OrbMenu()->findChild<QAction*>(QStringLiteral("UserDefinedOrbs"));
+    ASSERT_NE(user, nullptr);
+    user->trigger();
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(QString::fromStdString(State().Setup().OrbisName()), chosen);
+    for (QAction* a : dialog.OrbMenu()->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_EQ(a->isChecked(), a->text().remove('&') == chosen) << a->text().toStdString();
+    }
 }
 
 } // namespace

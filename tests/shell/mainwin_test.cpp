@@ -2,7 +2,9 @@
 // windows: the command table, tags, dialogs outside the frame, house system
 // and orb level reaching every chart, the language switch of every open
 // window, the docked button bar and the help.
+#include "analysis/ui/degreedial.h"
 #include "data/database.h"
+#include "data/ui/namedlg.h"
 #include "interp/ui/interpwin.h"
 #include "settings/qt/settings_qt.h"
 #include "shell/aboutbox.h"
@@ -14,12 +16,14 @@
 #include "shell/startup.h"
 #include "shell/tokens.h"
 #include "tests/shell/qtapp.h"
+#include "wheel/ui/charttables.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -34,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -44,8 +50,9 @@ namespace fs = std::filesystem;
 
 // The windows other parts of the program register, each a plain stand-in
 // that counts its openings: dialogs are modal unless named below.
-const QStringList kStandIns = {"PWhlDlg",  "Printout",   "AtlasDlg",      "OrbisDlg",   "SetNowDlg",
-                               "WinNames", "DegreeDial", "CompositeView", "DavisonView"};
+// The degree dials are the program's own, opened under their own sections.
+const QStringList kStandIns = {"PWhlDlg",   "Printout", "AtlasDlg",      "OrbisDlg",
+                               "SetNowDlg", "WinNames", "CompositeView", "DavisonView"};
 const QStringList kModelessDialogs = {"SetNowDlg"};
 const QStringList kDialogs = {"PWhlDlg", "Printout", "AtlasDlg", "OrbisDlg", "SetNowDlg"};
 
@@ -137,6 +144,19 @@ protected:
     std::map<QString, int> opened_;
 };
 
+// The title a guide page gives itself, read from its file.
+QString PageTitle(const char* language, int context) {
+    QFile file(QStringLiteral(ZYN_BUILD_RESOURCES_DIR "/help/%1/%2.html")
+                   .arg(QLatin1String(language))
+                   .arg(context));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
+                                          QRegularExpression::DotMatchesEverythingOption |
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = title.match(QString::fromUtf8(file.readAll()));
+    return m.hasMatch() ? m.captured(1).simplified() : QString();
+}
+
 QStringList OpenChildren(TMainForm& main) {
     QStringList names;
     for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) names << sub->objectName();
@@ -206,14 +226,22 @@ TEST_F(MainWindow, EachCommandReachesItsWindow) {
     for (const char* item : {"mnuStrong", "mnuMedium", "mnuWeak", "mnuSynastry"})
         EXPECT_FALSE(main.Action(item)->isChecked()) << item;
 
-    // One dial window per span; the same span twice gives the same window.
+    // One dial window per span, each under its own section; the same span
+    // twice gives the same window.
+    for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) delete sub;
     main.Action("mnuTension")->trigger();
     main.Action("mnuTension")->trigger();
     main.Action("mnuContacts")->trigger();
-    EXPECT_EQ(opened_["DegreeDial"], 2);
+    QStringList dials = OpenChildren(main);
+    dials.sort();
+    EXPECT_EQ(dials, (QStringList{"DegreeDial30", "DegreeDial90"}));
     QMdiSubWindow* tension = main.OpenedChild("DegreeDial90");
     ASSERT_NE(tension, nullptr);
     EXPECT_EQ(tension->widget()->property("angle").toInt(), 90);
+    auto* tensionDial = qobject_cast<TDegreeDial*>(tension->widget());
+    ASSERT_NE(tensionDial, nullptr) << "the registered dial window";
+    EXPECT_EQ(tensionDial->Span(), 90);
+    EXPECT_EQ(qobject_cast<TDegreeDial*>(main.OpenedChild("DegreeDial30")->widget())->Span(), 30);
     EXPECT_EQ(tension->widget()->windowTitle(), "Degree Dial: Tension");
     EXPECT_EQ(HelpContextOf(tension->widget()), help::kDegreeDial);
 
@@ -222,21 +250,60 @@ TEST_F(MainWindow, EachCommandReachesItsWindow) {
     EXPECT_FALSE(main.isVisible());
 }
 
-TEST_F(MainWindow, WindowsNotYetInTheProgramArePresentButDisabled) {
-    TMainForm& main = Start(false);
-    for (const char* item :
-         {"mnuPrint", "mnuPrintInterpretation", "mnuAtlas", "mnuUserOrb", "mnuDefineNow",
-          "mnuNameList", "mnuContacts", "mnuHarmony", "mnuTension", "mnuCompositeChart",
-          "mnuDavisonChart", "SpeedButton19"}) {
-        ASSERT_NE(main.Action(item), nullptr) << item;
-        EXPECT_FALSE(main.Action(item)->isEnabled()) << item;
+// Menu items and toolbar buttons that open a window another library
+// registers, with the section each opens.
+const std::pair<const char*, const char*> kRegisteredWindowItems[] = {
+    {"mnuPrint", "PWhlDlg"},
+    {"SpeedButton19", "PWhlDlg"},
+    {"mnuPrintInterpretation", "Printout"},
+    {"mnuAtlas", "AtlasDlg"},
+    {"mnuUserOrb", "OrbisDlg"},
+    {"mnuDefineNow", "SetNowDlg"},
+    {"mnuNameList", "WinNames"},
+    {"mnuContacts", "DegreeDial30"},
+    {"mnuHarmony", "DegreeDial60"},
+    {"mnuTension", "DegreeDial90"},
+    {"mnuCompositeChart", "CompositeView"},
+    {"mnuDavisonChart", "DavisonView"},
+};
+
+TEST_F(MainWindow, AWindowCommandCanBeChosenExactlyWhenItsWindowIsRegistered) {
+    // The program's own windows, then a program lacking the print dialogs,
+    // the data windows and the dials.
+    const std::function<void(TWindowRegistry&)> partOfTheProgram = [](TWindowRegistry& windows) {
+        windows = TWindowRegistry{};
+        RegisterNameDialog(windows);
+        RegisterWheelWindows(windows);
+        RegisterInterpWin(windows);
+    };
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole program" : "a program lacking windows");
+        StartOptions options = Options(false);
+        if (!whole) options.registerWindows = partOfTheProgram;
+        program_.main.reset();
+        program_.state.reset();
+        fs::remove_all(user_);
+        program_ = StartProgram(options);
+        ASSERT_TRUE(program_);
+        TMainForm& main = *program_.main;
+        const TWindowRegistry& windows = main.State().Windows();
+        int missing = 0;
+        for (const auto& [item, section] : kRegisteredWindowItems) {
+            ASSERT_NE(main.Action(item), nullptr) << item;
+            EXPECT_EQ(main.Action(item)->isEnabled(), windows.Has(section)) << item;
+            if (!windows.Has(section)) ++missing;
+        }
+        if (!whole) {
+            EXPECT_GE(missing, 10);
+            EXPECT_FALSE(main.Action("mnuDegreeDials")->isEnabled());
+        }
+        for (const char* item : {"mnuNames", "mnuWheelWindow", "mnuInterpWindow", "mnuPlanetGrid",
+                                 "mnuDefineHere", "mnuPrinterSetup", "mnuCopyToClipboard",
+                                 "mnuHelpContents", "mnuTechnicalSupport", "mnuTile"})
+            EXPECT_TRUE(main.Action(item)->isEnabled()) << item;
+        EXPECT_FALSE(main.Action("mnuContextHelp")->isVisible());
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
     }
-    for (const char* item : {"mnuNames", "mnuWheelWindow", "mnuInterpWindow", "mnuPlanetGrid",
-                             "mnuDefineHere", "mnuPrinterSetup", "mnuCopyToClipboard",
-                             "mnuHelpContents", "mnuTechnicalSupport", "mnuTile"})
-        EXPECT_TRUE(main.Action(item)->isEnabled()) << item;
-    EXPECT_FALSE(main.Action("mnuContextHelp")->isVisible());
-    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(MainWindow, TheTagDecidesWhatASharedHandlerDoes) {
@@ -385,13 +452,15 @@ TEST_F(MainWindow, LanguageSwitchLeavesNoEnglishWhereADanishTokenExists) {
     EXPECT_EQ(main.OpenedChild("DegreeDial90")->widget()->windowTitle(), "Gradskive: Spænding");
     auto* help = main.findChild<THelpWin*>();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->Pages().front().title, "Indhold");
+    ASSERT_FALSE(PageTitle("DK", help::kContents).isEmpty());
+    EXPECT_NE(PageTitle("DK", help::kContents), PageTitle("UK", help::kContents));
+    EXPECT_EQ(help->Pages().front().title, PageTitle("DK", help::kContents));
 
     main.Action("mnuLanguage1")->trigger();
     ASSERT_EQ(state.Language().Country(), "UK");
     EXPECT_GT(check(uk, dk, "English"), 25);
     EXPECT_EQ(main.Action("mnuView")->text(), "&View");
-    EXPECT_EQ(help->Pages().front().title, "Contents");
+    EXPECT_EQ(help->Pages().front().title, PageTitle("UK", help::kContents));
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
@@ -544,7 +613,8 @@ TEST_F(MainWindow, HelpWindowIndexSearchAndContextHelp) {
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->Context(), help::kContents);
     EXPECT_EQ(help->Pages().size(), help::kAllContexts.size());
-    EXPECT_EQ(help->Index()->item(0)->text(), "Contents");
+    ASSERT_FALSE(PageTitle("UK", help::kContents).isEmpty());
+    EXPECT_EQ(help->Index()->item(0)->text(), PageTitle("UK", help::kContents));
     // The search narrows the index to the pages holding every word.
     help->SearchField()->setText("atlas zone");
     ASSERT_GT(help->Index()->count(), 0);
@@ -560,7 +630,9 @@ TEST_F(MainWindow, HelpWindowIndexSearchAndContextHelp) {
     EXPECT_EQ(help->Context(), help->Index()->item(3)->data(Qt::UserRole).toInt());
     emit help->Browser()->anchorClicked(QUrl("1505.html"));
     EXPECT_EQ(help->Context(), help::kAspectGrid);
-    EXPECT_TRUE(help->windowTitle().endsWith("Aspect grid"));
+    ASSERT_FALSE(PageTitle("UK", help::kAspectGrid).isEmpty());
+    EXPECT_TRUE(help->windowTitle().endsWith(": " + PageTitle("UK", help::kAspectGrid)))
+        << help->windowTitle().toStdString();
     // Support from the Help menu.
     main.Action("mnuTechnicalSupport")->trigger();
     EXPECT_EQ(help->Context(), help::kTechnicalSupport);
@@ -613,6 +685,89 @@ TEST_F(MainWindow, F1InAModalDialogOpensTheDialogsPageOverTheDialog) {
     main.OpenChildWindow("PageDlg");
     EXPECT_EQ(shown, help::kPageLayout);
     EXPECT_TRUE(usable);
+}
+
+// The Help button of every dialog the program registers opens that dialog's
+// page of the language shown, in a help window of the dialog's own.
+TEST_F(MainWindow, EveryDialogsHelpButtonOpensItsPage) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    main.Action("mnuLanguage2")->trigger();
+    ASSERT_EQ(state.Language().Country(), "DK");
+    const std::pair<const char*, int> dialogs[] = {
+        {kNameDialog, help::kNameDialog}, {"SetNowDlg", help::kNowDialog},
+        {"OrbisDlg", help::kOrbDialog},   {"PWhlDlg", help::kChartPrint},
+        {"Printout", help::kPrinting},    {"PageDlg", help::kPageLayout},
+    };
+    for (const auto& [section, context] : dialogs) {
+        std::unique_ptr<QWidget> dialog(state.Windows().Create(section, state));
+        ASSERT_NE(dialog, nullptr) << section;
+        dialog->show();
+        QAbstractButton* button = nullptr;
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            if (b->objectName() == "Help" || b->property(kTokenProperty).toInt() == 472) button = b;
+        ASSERT_NE(button, nullptr) << section;
+        EXPECT_TRUE(button->isEnabled()) << section;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* help = dialog->findChild<THelpWin*>();
+        ASSERT_NE(help, nullptr) << section;
+        EXPECT_TRUE(help->isVisible() && help->isWindow()) << section;
+        EXPECT_EQ(help->Context(), context) << section;
+        EXPECT_TRUE(help->windowTitle().endsWith(": " + PageTitle("DK", context)))
+            << section << ": " << help->windowTitle().toStdString();
+    }
+}
+
+// User Define Orbs runs the orb dialog; the set chosen there becomes the
+// current set of the program.
+TEST_F(MainWindow, TheSetChosenInTheOrbDialogBecomesCurrent) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    const QString before = QString::fromStdString(state.Setup().OrbisName());
+    QString chosen;
+    auto* timer = new QTimer(&main);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        auto* sets = dialog->findChild<QListWidget*>("Sets");
+        if (sets)
+            for (int row = 0; row < sets->count() && chosen.isEmpty(); ++row)
+                if (sets->item(row)->text() != before) {
+                    sets->setCurrentRow(row);
+                    chosen = sets->item(row)->text();
+                }
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>("OK"), Qt::LeftButton);
+    });
+    timer->start();
+    main.Action("mnuUserOrb")->trigger();
+    ASSERT_FALSE(chosen.isEmpty()) << "the orb dialog offers a second set";
+    EXPECT_EQ(QString::fromStdString(state.Setup().OrbisName()), chosen);
+    EXPECT_TRUE(main.Action("mnuUserOrb")->isChecked());
+}
+
+// The fixed orb levels' sets are named in each language: the checked level
+// keeps its set across a language switch, under the new language's name.
+TEST_F(MainWindow, TheCheckedOrbLevelKeepsItsSetAcrossALanguageSwitch) {
+    TMainForm& main = Start(false);
+    TAppState& state = main.State();
+    main.Action("mnuMedium")->trigger();
+    const std::string english = state.Setup().OrbisName();
+    ASSERT_FALSE(english.empty());
+    main.Action("mnuLanguage2")->trigger();
+    ASSERT_EQ(state.Language().Country(), "DK");
+    EXPECT_NE(state.Setup().OrbisName(), english);
+    EXPECT_EQ(state.Setup().OrbisName(), state.Setup().OrbLevelNames()[1]);
+    EXPECT_TRUE(main.Action("mnuMedium")->isChecked());
+    main.Action("mnuLanguage1")->trigger();
+    EXPECT_EQ(state.Setup().OrbisName(), english);
+    // A set of the user's own keeps its name.
+    state.Setup().chkMedium = false;
+    state.Setup().SetOrbisName("Mine");
+    main.Action("mnuLanguage2")->trigger();
+    EXPECT_EQ(state.Setup().OrbisName(), "Mine");
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(MainWindow, WithoutAWebSiteTheHeartAndTheAboutBoxLeadToTheGuide) {

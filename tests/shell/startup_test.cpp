@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 namespace zyn {
 namespace {
@@ -150,13 +151,16 @@ TEST_F(StartUp, EmptyUserFolderGivesTheMainWindowWithDefaults) {
         EXPECT_TRUE(main->State().Chart(slot).FirstName().empty());
         EXPECT_EQ(main->State().Chart(slot).AspectOptions() & 3, 3);
     }
-    // The name data dialog from the File menu and the toolbar; a command
-    // whose window is not in the program is shown but cannot be chosen.
+    // The name data dialog from the File menu and the toolbar; a command is
+    // always shown and can be chosen exactly when its window is in the program.
     ASSERT_NE(main->Action("mnuNames"), nullptr);
     EXPECT_EQ(main->Action("mnuNames")->text(), "&Name Data...");
     ASSERT_NE(main->Action("OpenBtn"), nullptr);
-    ASSERT_NE(main->Action("mnuAtlas"), nullptr);
-    EXPECT_FALSE(main->Action("mnuAtlas")->isEnabled());
+    for (const auto& [item, section] :
+         {std::pair{"mnuAtlas", "AtlasDlg"}, std::pair{"mnuDavisonChart", "DavisonView"}}) {
+        ASSERT_NE(main->Action(item), nullptr) << item;
+        EXPECT_EQ(main->Action(item)->isEnabled(), main->State().Windows().Has(section)) << item;
+    }
     main->close();
     // The exit form of the settings is written, the positions are not.
     EXPECT_TRUE(fs::exists(user_ / "ZYN.INI"));
