@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "tests/support/programtest.h"
 #include "wheel/ui/wheelwin.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ std::optional<Seen> Click(QWidget* w, QPoint at) {
     return seen;
 }
 
-class GraphWindows : public ::testing::Test {
+class GraphWindows : public test::ProgramTest {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -74,42 +75,9 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv); // lives for the run
     }
     void SetUp() override {
-        user_ = fs::temp_directory_path() /
-                ("zyn-graphwin-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(user_);
-        Start()->close();
-        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
-        db->Connection().Exec(
-            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
-            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
-            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
-            "'+0100'), "
-            "('Bo', 'Dahl', 'M', '', '', '19821103', '060500', 0, 5609, -1013, '0100E', '+0000')");
-        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
-                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
-        program_ = Start();
-        ASSERT_TRUE(program_) << (messages_.empty() ? "" : messages_.front());
-        program_->resize(1200, 900);
+        StartWithPersons("zyn-graphwin");
+        if (program_) program_->resize(1200, 900);
     }
-    void TearDown() override {
-        if (program_) program_->close();
-        program_ = {};
-        fs::remove_all(user_);
-        EXPECT_TRUE(messages_.empty()) << messages_.front();
-    }
-    TProgram Start() {
-        StartOptions options;
-        options.userFolder = user_;
-        options.programFolder = ZYN_BUILD_RESOURCES_DIR;
-        options.showTipOfDay = false;
-        options.messages = [this](const MessageRequest& r) {
-            messages_.push_back(r.text.toStdString());
-            return MsgResult::Ok;
-        };
-        return StartProgram(options);
-    }
-    TAppState& State() { return *program_.state; }
     TWheelView& View(int page) {
         QMdiSubWindow* sub = program_->OpenChildWindow(QStringLiteral("WheelView"));
         EXPECT_NE(sub, nullptr);
@@ -119,10 +87,6 @@ protected:
         QApplication::processEvents();
         return view;
     }
-
-    fs::path user_;
-    std::vector<std::string> messages_;
-    TProgram program_;
 };
 
 TEST_F(GraphWindows, CompatibilityClicksOpenTheTextsOfTheirCodes) {

@@ -6,6 +6,7 @@
 #include "shell/appstate.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "tests/support/programtest.h"
 #include "tests/wheel/support.h"
 
 #include <QAbstractButton>
@@ -34,26 +35,13 @@ namespace {
 namespace fs = std::filesystem;
 using PK = PlacementKey;
 
-class PrintDialogs : public ::testing::Test {
+class PrintDialogs : public test::ProgramTest {
 protected:
     static void SetUpTestSuite() { test::EnsureApplication(); }
     void SetUp() override {
-        user_ = fs::temp_directory_path() /
-                ("zyn-printdlg-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(user_);
-        Start()->close();
-        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
-        db->Connection().Exec(
-            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
-            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
-            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
-            "'+0100'), "
-            "('Bo', 'Dahl', 'M', '', '', '19821103', '060500', 0, 5609, -1013, '0100E', '+0000')");
-        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
-                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
-        program_ = Start();
-        ASSERT_TRUE(program_);
+        checkMessages_ = false;
+        StartWithPersons("zyn-printdlg");
+        if (!program_) return;
         chosen_ = 0;
         oldChooser_ = SetPrinterChooser([this](QPrinter& printer, QWidget*) {
             ++chosen_;
@@ -64,17 +52,7 @@ protected:
     }
     void TearDown() override {
         SetPrinterChooser(oldChooser_);
-        if (program_) program_->close();
-        program_ = {};
-        fs::remove_all(user_);
-    }
-    TProgram Start() {
-        StartOptions options;
-        options.userFolder = user_;
-        options.programFolder = ZYN_BUILD_RESOURCES_DIR;
-        options.showTipOfDay = false;
-        options.messages = [](const MessageRequest&) { return MsgResult::Ok; };
-        return StartProgram(options);
+        ProgramTest::TearDown();
     }
     // The settings as a new run reads them from the user's files.
     TZynSetup Reread() {
@@ -88,9 +66,6 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-    TAppState& State() { return *program_.state; }
-    fs::path user_;
-    TProgram program_;
     int chosen_ = 0;
     TPrinterChooser oldChooser_;
 };

@@ -5,6 +5,7 @@
 #include "shell/mainform.h"
 #include "shell/persondrag.h"
 #include "shell/startup.h"
+#include "tests/support/programtest.h"
 #include "tests/wheel/support.h"
 #include "wheel/ui/charttables.h"
 #include "wheel/ui/relationwin.h"
@@ -31,46 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WheelWindows : public ::testing::Test {
+class WheelWindows : public test::ProgramTest {
 protected:
     static void SetUpTestSuite() { test::EnsureApplication(); }
     void SetUp() override {
-        user_ = fs::temp_directory_path() /
-                ("zyn-wheelwin-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(user_);
-        Start()->close();
-        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
-        db->Connection().Exec(
-            "INSERT INTO \"NAME\" (FirstName, LastName, Sex, BirthCountry, BirthTown, BirthDate, "
-            "BirthTime, TimeUnknown, Latitude, Longitude, TimeZone, SummerTime) VALUES "
-            "('Anna', 'Berg', 'F', '', '', '19850612', '143000', 0, 5540, -1235, '0100E', "
-            "'+0100'), "
-            "('Bo', 'Dahl', 'M', '', '', '19821103', '060500', 0, 5609, -1013, '0100E', '+0000'), "
-            "('Cai', 'Eng', 'M', '', '', '19700101', '120000', 0, 5130, 10, '0000E', '+0000')");
-        db->Connection().Exec("INSERT INTO \"CurrNAME\" (FirstName, LastName) VALUES "
-                              "('Anna', 'Berg'), ('Bo', 'Dahl')");
-        program_ = Start();
-        ASSERT_TRUE(program_) << (messages_.empty() ? "" : messages_.front());
+        StartWithPersons("zyn-wheelwin",
+                         std::string(test::kAnnaAndBo) +
+                             ", ('Cai', 'Eng', 'M', '', '', '19700101', '120000', 0, 5130, 10, "
+                             "'0000E', '+0000')");
     }
-    void TearDown() override {
-        if (program_) program_->close();
-        program_ = {};
-        fs::remove_all(user_);
-        EXPECT_TRUE(messages_.empty()) << messages_.front();
-    }
-    TProgram Start() {
-        StartOptions options;
-        options.userFolder = user_;
-        options.programFolder = ZYN_BUILD_RESOURCES_DIR;
-        options.showTipOfDay = false;
-        options.messages = [this](const MessageRequest& r) {
-            messages_.push_back(r.text.toStdString());
-            return MsgResult::Ok;
-        };
-        return StartProgram(options);
-    }
-    TAppState& State() { return *program_.state; }
     template <class W>
     W& Open(const char* section) {
         QMdiSubWindow* sub = program_->OpenChildWindow(QString::fromLatin1(section));
@@ -81,10 +51,6 @@ protected:
     std::vector<std::pair<std::string, std::string>> StoredPartners() {
         return State().Data()->CurrentNames();
     }
-
-    fs::path user_;
-    std::vector<std::string> messages_;
-    TProgram program_;
 };
 
 TEST(TwinArrangement, FollowsTheClientProportions) {
