@@ -4,8 +4,10 @@
 #include "analysis/ui/dialcontrol.h"
 #include "calc/horoscope.h"
 #include "calc/houses.h"
+#include "calc/relationship.h"
 #include "calc/timecalc.h"
 #include "settings/language.h"
+#include "wheel/ui/relationwin.h"
 #include "wheel/wheel.h"
 #include "wheel/wheellayout.h"
 
@@ -176,6 +178,7 @@ void TChartPages::SetCharts(THoroscope* one, THoroscope* two) {
 }
 
 void TChartPages::SetLook(const TChartPageLook& look) {
+    bw_ = look.bw;
     for (TWheel* w : {wheel1_.get(), wheel2_.get()}) {
         w->SetBW(look.bw);
         w->SetShowAspects(!look.hideAspects);
@@ -606,6 +609,51 @@ void TChartPages::PrintDoubleWheelPage(TZynPrinter& e) {
     SetDualMode(false);
 }
 
+void TChartPages::PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind) {
+    BeginPage(e);
+    if (!e.PageInRange() || one_ == nullptr || two_ == nullptr || !one_->Active() ||
+        !two_->Active())
+        return;
+    if (!relation_) relation_ = std::make_unique<THoroscope>();
+    relation_->SetOrbs(one_->Orbs());
+    const bool composite = kind == TRelationshipPage::Composite;
+    if (composite)
+        CastComposite(*relation_, *one_, *two_);
+    else
+        CastDavison(*relation_, *one_, *two_);
+    // Tokens 1802 and 1803 name the two charts.
+    const QString title = Token(composite ? 1802 : 1803) + QStringLiteral(": ") +
+                          Q(one_->FirstName()) + ' ' + Token(1011) + ' ' + Q(two_->FirstName());
+
+    QPainter& p = e.Painter();
+    const TPageGeometry& g = e.Geometry();
+    const QRect area(g.leftX, g.topY, g.rightX - g.leftX, g.bottomY - g.topY);
+    p.save();
+    p.setFont(e.titleFont);
+    const QFontMetrics m(e.titleFont, e.Device());
+    const int titleHeight = std::max(g.titleBoxHeight, m.height() * 3 / 2);
+    const QRect titleBox(area.left(), area.top(), area.width(), titleHeight);
+    p.fillRect(titleBox, e.titleBoxColor);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(titleBox);
+    p.drawText(titleBox, Qt::AlignCenter, m.elidedText(title, Qt::ElideRight, area.width() - 8));
+    // The chart draws in screen-sized units: the rest of the text area is
+    // scaled to 560 units across, so its fonts keep their proportions on
+    // any device.
+    const int gap = titleHeight / 2;
+    const QRect chartArea(area.left(), titleBox.bottom() + gap, area.width(),
+                          area.bottom() - titleBox.bottom() - gap);
+    if (chartArea.width() > 0 && chartArea.height() > 0) {
+        const double scale = chartArea.width() / 560.0;
+        p.translate(chartArea.topLeft());
+        p.scale(scale, scale);
+        DrawRelationshipChart(p, QRectF(0, 0, 560, chartArea.height() / scale), relation_.get(),
+                              language_, bw_);
+    }
+    p.restore();
+}
+
 void TChartPages::PrintDegreeDialsPage(TZynPrinter& e) {
     BeginPage(e);
     if (!e.PageInRange()) return;
@@ -743,6 +791,14 @@ void AddChartPages(TPrintJobParts& parts, TChartPages& pages, const TChartJob& j
         parts.doubleWheelPage = [&pages](TZynPrinter& e) { pages.PrintDoubleWheelPage(e); };
     if (job.degreeDials)
         parts.degreeDialsPage = [&pages](TZynPrinter& e) { pages.PrintDegreeDialsPage(e); };
+    if (job.compositePage)
+        parts.compositePage = [&pages](TZynPrinter& e) {
+            pages.PrintRelationshipPage(e, TRelationshipPage::Composite);
+        };
+    if (job.davisonPage)
+        parts.davisonPage = [&pages](TZynPrinter& e) {
+            pages.PrintRelationshipPage(e, TRelationshipPage::Davison);
+        };
     if (job.symbolExplanation)
         parts.symbolExplanation = [&pages](TZynPrinter& e) { pages.PrintSymbolExplanation(e); };
 }

@@ -55,6 +55,9 @@ Placement ClampToPage(Placement p, QSizeF pageMm);
 
 // ---- The components the pages show ------------------------------------------------
 
+// The relationship charts a job may add as pages of their own.
+enum class TRelationshipPage { Composite, Davison };
+
 struct TChartPageLook {
     bool bw = false;          // wheels in black and white
     bool graphBW = false;     // dials and graphs without colour
@@ -110,6 +113,10 @@ public:
     void PrintDegreeDialsPage(TZynPrinter& e);
     void PrintChartPage(TZynPrinter& e);
     void PrintSymbolExplanation(TZynPrinter& e);
+    // One page of a relationship chart of charts 1 and 2: a title with the
+    // pair's names and the chart's kind over the chart's wheel and tables.
+    // Without chart 2 the page stays empty.
+    void PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind);
 
     // The symbol explanation text in use (the help text or the symbol list).
     std::string SymbolExplanationText() const;
@@ -135,12 +142,16 @@ private:
     std::unique_ptr<TWheel> wheel1_, wheel2_;
     std::array<std::unique_ptr<TDDial>, 3> dials_;
     std::unique_ptr<TBalanceGraph> modality_, element_;
+    std::unique_ptr<THoroscope> relation_; // the relationship chart being printed
+    bool bw_ = false;
 };
 
 // Which parts a print job holds.
 struct TChartJob {
     bool twinWheel = false, doubleWheel = false, degreeDials = false, symbolExplanation = false;
     bool chartPageOnly = false; // the free-layout page of the layout editor alone
+    // The relationship charts, each on a page after the degree dials.
+    bool compositePage = false, davisonPage = false;
 };
 // Fills the chart-page slots of a job from the pages' drawers.
 void AddChartPages(TPrintJobParts& parts, TChartPages& pages, const TChartJob& job);

@@ -249,13 +249,21 @@ bool TZynPrinter::RunPrintJob(QPagedPaintDevice& device, const TPrintJobParts& p
         }
         // The double-wheel and dial pages each take the next page number (the
         // double wheel is page 2 also when the twin wheel was not printed).
-        for (const auto* part : {&parts.doubleWheelPage, &parts.degreeDialsPage}) {
+        // The relationship-chart pages follow in the same way.
+        bool dialsOpen = false; // the dial page's footer waits for the next part
+        for (const auto* part : {&parts.doubleWheelPage, &parts.degreeDialsPage,
+                                 &parts.compositePage, &parts.davisonPage}) {
             if (!*part || Cancelled()) continue;
-            SetPageNumber(pageNumber_ + 1);
+            if (dialsOpen) PrintHeaderFooter();
+            dialsOpen = part == &parts.degreeDialsPage;
+            // A relationship-chart page that opens the job is page 1.
+            const bool first =
+                !laidOut_ && (part == &parts.compositePage || part == &parts.davisonPage);
+            SetPageNumber(first ? pageNumber_ : pageNumber_ + 1);
             NewSheet();
             pagePending_ = false;
             (*part)(*this);
-            if (part == &parts.doubleWheelPage && !Cancelled()) PrintHeaderFooter();
+            if (part != &parts.degreeDialsPage && !Cancelled()) PrintHeaderFooter();
         }
         if (parts.symbolExplanation && !Cancelled()) {
             NextPage();

@@ -65,6 +65,9 @@ using TCancelCheck = std::function<bool()>;
 struct TPrintJobParts {
     std::function<void(class TZynPrinter&)> twinWheelPage, doubleWheelPage, degreeDialsPage,
         symbolExplanation;
+    // The optional pages of the relationship charts, each one page after the
+    // degree dials.
+    std::function<void(class TZynPrinter&)> compositePage, davisonPage;
     // The report draws its own headers and footers and continues the page
     // numbering; it answers false when it was cancelled.
     std::function<bool(class TZynPrinter&)> report;
@@ -139,7 +142,8 @@ public:
     void SetCancelCheck(TCancelCheck check) { cancelCheck_ = std::move(check); }
 
     // Runs one job on the device in its fixed order: twin wheel, double wheel
-    // (page 2 also without the twin wheel), degree dials, symbol explanation
+    // (page 2 also without the twin wheel), degree dials, the composite and
+    // the Davison chart, symbol explanation
     // (from a new page), the report. Cancellation is checked before each
     // part; the document is ended whatever happens. False when cancelled or
     // when the device failed.

@@ -54,6 +54,7 @@ void AddPersonOptions(CLI::App& app, PersonOptions& p) {
 struct ReportOptions {
     std::string output, printer, language = "UK";
     bool summaryOnly = false, noContacts = false, noGraph = false, charts = false;
+    bool compositePage = false, davisonPage = false;
 };
 
 // Takes the report's own options out of args (they may stand anywhere).
@@ -66,6 +67,8 @@ std::vector<std::string> TakeReportOptions(const std::vector<std::string>& args,
     own.Flag("--no-contacts", r.noContacts);
     own.Flag("--no-graph", r.noGraph);
     own.Flag("--charts", r.charts);
+    own.Flag("--composite-page", r.compositePage);
+    own.Flag("--davison-page", r.davisonPage);
     return own.Take(args);
 }
 
@@ -81,6 +84,10 @@ const char* const kHelp =
     "  --no-graph         leave out the compatibility graph\n"
     "  --charts           begin with the chart pages: twin wheel, double wheel, degree\n"
     "                     dials and the symbol explanation, at the delivered placements\n"
+    "  --composite-page   add a page with the pair's composite chart (after the\n"
+    "                     degree dials when --charts is given)\n"
+    "  --davison-page     add a page with the pair's Davison chart (after the\n"
+    "                     composite chart page)\n"
     "Each person's options may hold --sex M|F. The birth options are those of\n"
     "'zyn-cli chart' (see zyn-cli chart --help). Prints the page count when done.\n";
 
@@ -161,19 +168,21 @@ int Run(std::vector<std::string> args) {
     options.compatibilityGraph = !r.noGraph;
     // The chart pages at the delivered placements and look.
     std::unique_ptr<print::TChartPages> pages;
-    if (r.charts) {
+    if (r.charts || r.compositePage || r.davisonPage) {
         pages = std::make_unique<print::TChartPages>(language);
         TZynSetup setup;
         print::LoadPlacements(*pages, setup);
         pages->SetCharts(&c1, &c2);
         pages->symbolHelpText = symbolHelp;
         pages->orbSetName = language.Token(1014);
-        options.chartPages = [&pages](print::TPrintJobParts& parts) {
+        options.chartPages = [&pages, &r](print::TPrintJobParts& parts) {
             print::AddChartPages(parts, *pages,
-                                 {.twinWheel = true,
-                                  .doubleWheel = true,
-                                  .degreeDials = true,
-                                  .symbolExplanation = true});
+                                 {.twinWheel = r.charts,
+                                  .doubleWheel = r.charts,
+                                  .degreeDials = r.charts,
+                                  .symbolExplanation = r.charts,
+                                  .compositePage = r.compositePage,
+                                  .davisonPage = r.davisonPage});
         };
     }
     const print::TReportSources sources{&c1, &c2, &interpreter, levels};

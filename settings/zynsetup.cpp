@@ -251,6 +251,10 @@ std::span<const SettingRow> TZynSetup::Declared() {
              [](Setup& s) -> F { return &s.interpretationPrn.complete; }},
             {kInterpretationPrn, "IAbridge", K::Bool, S::InterpretationPrint, false,
              [](Setup& s) -> F { return &s.interpretationPrn.abridge; }},
+            {kInterpretationPrn, "ICompositePage", K::Bool, S::InterpretationPrint, false,
+             [](Setup& s) -> F { return &s.interpretationPrn.compositePage; }},
+            {kInterpretationPrn, "IDavisonPage", K::Bool, S::InterpretationPrint, false,
+             [](Setup& s) -> F { return &s.interpretationPrn.davisonPage; }},
 
             {kPrintOptions, "BW", K::Bool, S::PrintGroups, false,
              [](Setup& s) -> F { return &s.printBW; }},

@@ -118,12 +118,14 @@ struct PrintLayout {
     FontSetting titleFont, bodyFont, subTitleFont, headerFont;
 };
 
-// The 13 switches of the interpretation printout.
+// The 13 switches of the interpretation printout, and the two optional pages
+// of the relationship charts (off unless chosen).
 struct InterpretationPrintOptions {
     bool generalBackground{}, loveAndSex{}, soulMate{}, otherIssues{};
     bool twinWheel{}, doubleWheel{}, degreeDial{}, relationshipA{}, symbolExplanation{},
         compElementMode{}, illustrations{};
     bool complete{}, abridge{};
+    bool compositePage{}, davisonPage{};
 };
 
 class TZynSetup;

@@ -673,6 +673,11 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
             dialog.exec();
         });
     }
+    // The relationship charts, each an optional page of its own.
+    compositePage_ = Tagged(new QCheckBox(pagesBox), 1850);
+    davisonPage_ = Tagged(new QCheckBox(pagesBox), 1851);
+    pg->addWidget(compositePage_, 3, 0, 1, 2);
+    pg->addWidget(davisonPage_, 4, 0, 1, 2);
     left->addWidget(pagesBox);
 
     auto* extras = new QGroupBox(this);
@@ -818,6 +823,8 @@ void TPrintout::LoadOptions() {
     pages_[1]->setChecked(o.doubleWheel);
     pages_[2]->setChecked(o.degreeDial);
     relationship_->setChecked(o.relationshipA);
+    compositePage_->setChecked(o.compositePage);
+    davisonPage_->setChecked(o.davisonPage);
     symbols_->setChecked(o.symbolExplanation);
     graph_->setChecked(o.compElementMode);
     colour_->setChecked(o.illustrations);
@@ -835,6 +842,8 @@ void TPrintout::StoreOptions() {
     o.twinWheel = pages_[0]->isChecked();
     o.doubleWheel = pages_[1]->isChecked();
     o.degreeDial = pages_[2]->isChecked();
+    o.compositePage = compositePage_->isChecked();
+    o.davisonPage = davisonPage_->isChecked();
     o.relationshipA = relationship_->isChecked();
     o.symbolExplanation = symbols_->isChecked();
     o.compElementMode = graph_->isChecked();
@@ -913,7 +922,9 @@ void TPrintout::accept() {
                   {.twinWheel = pages_[0]->isChecked(),
                    .doubleWheel = pages_[1]->isChecked(),
                    .degreeDials = pages_[2]->isChecked(),
-                   .symbolExplanation = symbols_->isChecked()});
+                   .symbolExplanation = symbols_->isChecked(),
+                   .compositePage = compositePage_->isChecked(),
+                   .davisonPage = davisonPage_->isChecked()});
     parts.report = [&](TZynPrinter& e) {
         TReport report(e, sources, options);
         return report.Print();

@@ -153,6 +153,8 @@ public:
     QRadioButton* Full() const { return full_; }
     QCheckBox* Chapter(int i) const { return chapters_[static_cast<std::size_t>(i)]; }
     QCheckBox* Page(int i) const { return pages_[static_cast<std::size_t>(i)]; }
+    QCheckBox* CompositePage() const { return compositePage_; }
+    QCheckBox* DavisonPage() const { return davisonPage_; }
     QCheckBox* Relationship() const { return relationship_; }
     QCheckBox* Symbols() const { return symbols_; }
     QCheckBox* CompatibilityGraph() const { return graph_; }
@@ -177,6 +179,8 @@ private:
     QRadioButton* full_ = nullptr;
     std::array<QCheckBox*, 4> chapters_{}; // general, other, love, soul mate
     std::array<QCheckBox*, 3> pages_{};    // twin, double, dials
+    QCheckBox* compositePage_ = nullptr;
+    QCheckBox* davisonPage_ = nullptr;
     QCheckBox* relationship_ = nullptr;
     QCheckBox* symbols_ = nullptr;
     QCheckBox* graph_ = nullptr;

@@ -77,8 +77,8 @@ _zyn_cli()
         text) options="$birth $pairopts --for --json" ;;
         wheel) options="$birth --with --output --layout --size --bw --aspects --zero-aries-left
             --composite --davison" ;;
-        report) options="$birth $pairopts --output --printer --charts --summary-only
-            --no-contacts --no-graph" ;;
+        report) options="$birth $pairopts --output --printer --charts --composite-page
+            --davison-page --summary-only --no-contacts --no-graph" ;;
         *) return ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))

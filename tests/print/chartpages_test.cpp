@@ -188,6 +188,67 @@ TEST_F(ChartPagesPdf, SingleWheelPageAndADisabledElement) {
     EXPECT_GT(ClearlyDifferentPixels(a, b), 200);
 }
 
+// The relationship-chart pages: off unless chosen, each one page after the
+// degree dials and before the symbol explanation, numbered on.
+TEST_F(ChartPagesPdf, RelationshipPagesFollowTheDialsWhenChosen) {
+    TChartPages pages(language_);
+    pages.SetCharts(&one_, &two_);
+    const auto text = [](const QString& pdf) {
+        QProcess run;
+        run.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(run.waitForFinished(60000));
+        return QString::fromUtf8(run.readAllStandardOutput()).split(QChar('\f'));
+    };
+    const TChartJob all{
+        .twinWheel = true, .doubleWheel = true, .degreeDials = true, .symbolExplanation = true};
+    const QString off = dir_.filePath(QStringLiteral("off.pdf"));
+    ASSERT_EQ(Write(off, pages, all), 4);
+    EXPECT_FALSE(text(off).join(QString()).contains(QStringLiteral("Chart:")));
+
+    TChartJob both = all;
+    both.compositePage = both.davisonPage = true;
+    const QString on = dir_.filePath(QStringLiteral("on.pdf"));
+    ASSERT_EQ(Write(on, pages, both), 6);
+    const QStringList sheets = text(on);
+    ASSERT_GE(sheets.size(), 6);
+    EXPECT_FALSE(sheets[2].contains(QStringLiteral("Chart:")));
+    EXPECT_TRUE(sheets[3].contains(QStringLiteral("Composite Chart: Albert and Moon")))
+        << sheets[3].toStdString();
+    EXPECT_TRUE(sheets[3].contains(QStringLiteral("Page 4")));
+    EXPECT_TRUE(sheets[4].contains(QStringLiteral("Davison Chart: Albert and Moon")))
+        << sheets[4].toStdString();
+    EXPECT_TRUE(sheets[4].contains(QStringLiteral("Page 5")));
+    EXPECT_TRUE(sheets[5].contains(QStringLiteral("Page 6")));
+
+    // Alone, the Davison page is page 1; without a partner it stays empty.
+    const QString alone = dir_.filePath(QStringLiteral("alone.pdf"));
+    ASSERT_EQ(Write(alone, pages, {.davisonPage = true}), 1);
+    EXPECT_TRUE(text(alone)[0].contains(QStringLiteral("Page 1")));
+    pages.SetCharts(&one_, nullptr);
+    const QString single = dir_.filePath(QStringLiteral("single.pdf"));
+    Write(single, pages, {.compositePage = true});
+    EXPECT_FALSE(text(single).join(QString()).contains(QStringLiteral("Chart:")));
+}
+
+// The composite page of Einstein and the Moon landing against its picture.
+TEST_F(ChartPagesPdf, CompositePageMatchesItsReference) {
+    TChartPages pages(language_);
+    pages.SetCharts(&one_, &two_);
+    const QString pdf = dir_.filePath(QStringLiteral("composite.pdf"));
+    ASSERT_EQ(Write(pdf, pages, {.compositePage = true}), 1);
+    const QImage image = Render(pdf, 1);
+    ASSERT_FALSE(image.isNull());
+    const QString golden = QDir(ZYN_PRINT_GOLDEN_DIR).filePath(QStringLiteral("composite.png"));
+    if (qEnvironmentVariableIsSet("ZYN_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(image.save(golden));
+        return;
+    }
+    const QImage reference(golden);
+    ASSERT_FALSE(reference.isNull()) << "missing " << golden.toStdString();
+    EXPECT_LE(ClearlyDifferentPixels(image, reference), 12);
+}
+
 TEST(SymbolExplanation, TheLanguagesListStandsInForAMissingHelpText) {
     test::EnsureApplication();
     TLanguage language{ResourcesDir()};

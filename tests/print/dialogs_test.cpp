@@ -117,6 +117,11 @@ TEST_F(PrintDialogs, PrintSelectionSwitchesAndSavedChoices) {
     EXPECT_FALSE(dialog.Illustrations()->isChecked());
     EXPECT_FALSE(dialog.Illustrations()->isEnabled());
 
+    // The relationship-chart pages are off until chosen.
+    EXPECT_FALSE(dialog.CompositePage()->isChecked());
+    EXPECT_FALSE(dialog.DavisonPage()->isChecked());
+    dialog.CompositePage()->setFocus();
+    QTest::keyClick(dialog.CompositePage(), Qt::Key_Space);
     QTest::mouseClick(dialog.Chapter(2), Qt::LeftButton); // Love and Sex off
     dialog.Page(1)->setChecked(false);                    // no double wheel
     dialog.Symbols()->setChecked(false);
@@ -129,9 +134,13 @@ TEST_F(PrintDialogs, PrintSelectionSwitchesAndSavedChoices) {
     EXPECT_FALSE(o.doubleWheel);
     EXPECT_TRUE(o.twinWheel);
     EXPECT_FALSE(o.symbolExplanation);
+    EXPECT_TRUE(o.compositePage);
+    EXPECT_FALSE(o.davisonPage);
     TPrintout again(State());
     EXPECT_FALSE(again.Chapter(2)->isChecked());
     EXPECT_FALSE(again.Page(1)->isChecked());
+    EXPECT_TRUE(again.CompositePage()->isChecked());
+    EXPECT_FALSE(again.DavisonPage()->isChecked());
 }
 
 TEST_F(PrintDialogs, LayoutEditorSavesItsGroupAndPrintsOnlyInPrintMode) {

@@ -151,6 +151,40 @@ TEST_F(ReportFixture, ChartPagesComeFirst) {
     }
 }
 
+// --composite-page and --davison-page: a page each after the degree dials,
+// before the symbol explanation; alone, the composite page opens the job.
+TEST_F(ReportFixture, RelationshipChartPages) {
+    const std::string plain = dir_.filePath("plain.pdf").toStdString();
+    const std::string both = dir_.filePath("both.pdf").toStdString();
+    const std::string one = dir_.filePath("one.pdf").toStdString();
+    const std::string pair = "report " + kOne + " --with " + kTwo;
+    ASSERT_EQ(Cli(pair + " --output " + plain).exit, 0);
+    ASSERT_EQ(Cli(pair + " --charts --composite-page --davison-page --output " + both).exit, 0);
+    ASSERT_EQ(Cli(pair + " --composite-page --output " + one).exit, 0);
+    const auto pages = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\f');
+    };
+    const ProcessRun a = Shell("pdftotext " + plain + " - 2>&1");
+    const ProcessRun b = Shell("pdftotext " + both + " - 2>&1");
+    const ProcessRun c = Shell("pdftotext " + one + " - 2>&1");
+    EXPECT_EQ(pages(b.out), pages(a.out) + 6);
+    EXPECT_EQ(pages(c.out), pages(a.out) + 1);
+    std::size_t at = 0;
+    for (const std::string& mark :
+         {std::string("Page 3"), std::string("Composite Chart: Albert and Mileva"),
+          std::string("Page 4"), std::string("Davison Chart: Albert and Mileva"),
+          std::string("Page 5"), std::string("Symbol Explanation"), std::string("Page 6"),
+          std::string("Relationship analysis for Albert and Mileva")}) {
+        const std::size_t found = b.out.find(mark, at);
+        ASSERT_NE(found, std::string::npos) << mark;
+        at = found + mark.size();
+    }
+    const std::string firstPage = c.out.substr(0, c.out.find('\f'));
+    EXPECT_NE(firstPage.find("Composite Chart: Albert and Mileva"), std::string::npos);
+    EXPECT_NE(firstPage.find("Page 1"), std::string::npos);
+    EXPECT_EQ(c.out.find("Davison Chart"), std::string::npos);
+}
+
 TEST_F(ReportFixture, CommandErrors) {
     struct Case {
         std::string args;

@@ -319,6 +319,8 @@ TEST_F(SettingsTable, DocumentedDefaults) {
         {"Analyse", "ToYear", "2023", S::FullSave},
         {"InterpretationPrn", "IAbridge", "0", S::InterpretationPrint},
         {"InterpretationPrn", "IComplete", "1", S::InterpretationPrint},
+        {"InterpretationPrn", "ICompositePage", "0", S::InterpretationPrint},
+        {"InterpretationPrn", "IDavisonPage", "0", S::InterpretationPrint},
         {"PrintLayout", "LineSpace", "110", S::FullSaveAndLayout},
         {"PrintLayout", "HeaderFont", "\"Arial\",9,0,2", S::FullSaveAndLayout},
         {"PrintOptions", "InformationXG", "120,0,60,25,1", S::PrintGroups},
