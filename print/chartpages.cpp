@@ -704,8 +704,13 @@ std::string TChartPages::SymbolExplanationText() const {
     // glyph itself as the symbol cell, the name beside it.
     std::string text = language_.Token(1020);
     if (text.empty()) text = "Symbol Explanation";
-    for (int t = 0; t < TLanguage::kSymbolListSize; ++t)
-        text += "\n" + GlyphText(language_.GlyphBySymbol(t)) + "\t" + language_.NameBySymbol(t);
+    for (int t = 0; t < TLanguage::kSymbolListSize; ++t) {
+        // Appended piece by piece: GCC 12 misreads "literal" + string at -O3.
+        text += '\n';
+        text += GlyphText(language_.GlyphBySymbol(t));
+        text += '\t';
+        text += language_.NameBySymbol(t);
+    }
     return text;
 }
 
