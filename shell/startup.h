@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace zyn {
 
@@ -27,6 +28,21 @@ struct StartOptions {
 // The running program: its state and the main window, which goes first.
 // Empty when start-up ended the program.
 struct TProgram {
+    TProgram() = default;
+    TProgram(TProgram&&) = default;
+    // Replacing a running program ends its main window before its state: the
+    // windows refer to the state until they are gone (a member-wise move
+    // would free the state first).
+    TProgram& operator=(TProgram&& other) noexcept {
+        if (this != &other) {
+            main.reset();
+            state = std::move(other.state);
+            main = std::move(other.main);
+        }
+        return *this;
+    }
+    ~TProgram() = default; // members end in reverse order: the main window first
+
     std::unique_ptr<TAppState> state;
     std::unique_ptr<TMainForm> main;
     TMainForm* operator->() const { return main.get(); }
