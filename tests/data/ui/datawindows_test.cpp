@@ -14,6 +14,7 @@
 #include "shell/persondrag.h"
 #include "shell/programdata.h"
 #include "shell/startup.h"
+#include "tests/data/ui/support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,30 +40,6 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "data_windows_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device r;
-        path_ = fs::temp_directory_path() / ("zyn-datawin-" + std::to_string(r()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // Runs `work` on the next modal dialog once it is shown (a dialog opened by
 // the code under test runs its own event loop).
 void WhenModal(std::function<void(QWidget&)> work) {
@@ -81,20 +58,9 @@ void WhenModal(std::function<void(QWidget&)> work) {
 
 class DataWindows : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
+    static void SetUpTestSuite() { test::EnsureApplication(); }
     void SetUp() override {
-        state_ = std::make_unique<TAppState>(
-            ProgramFolders{user_.Path(), fs::path(ZYN_BUILD_RESOURCES_DIR)});
-        state_->Connect(ConnectProgramData);
-        ProgramData& db = *state_->Data();
-        db.SetLanguage("UK");
-        db.SetTablesActive(true);
-        TLanguage& language = state_->Language();
-        language.SetHelpTable([&db](std::string_view code) { return db.TokenText(code); });
-        language.SetCountry("UK");
-        language.SetActive(true);
-        state_->Setup().SetOrbSetNames(language.OrbLevelNames());
-        state_->SetMessageResponder([this](const MessageRequest& r) {
+        state_ = test::StartDataState(user_.Path(), [this](const MessageRequest& r) {
             messages_.push_back(r.text);
             using Kind = MessageRequest::Kind;
             const bool question = r.kind == Kind::Confirmation || r.kind == Kind::YesNo;
@@ -103,6 +69,7 @@ protected:
                 return std::optional<MsgResult>(agree_ ? MsgResult::Ok : MsgResult::Cancel);
             return std::optional<MsgResult>(MsgResult::Ok);
         });
+        state_->Setup().SetOrbSetNames(state_->Language().OrbLevelNames());
         state_->SetCurrentPartner(1);
     }
     void TearDown() override { state_.reset(); }
@@ -143,7 +110,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    TempFolder user_;
+    test::TempFolder user_{"zyn-datawin"};
     std::unique_ptr<TAppState> state_;
     std::vector<QString> messages_;
     bool agree_ = true;

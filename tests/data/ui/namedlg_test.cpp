@@ -5,6 +5,7 @@
 #include "data/ui/searchdlg.h"
 #include "shell/appstate.h"
 #include "shell/programdata.h"
+#include "tests/data/ui/support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,54 +24,19 @@ namespace zyn {
 namespace {
 namespace fs = std::filesystem;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "data_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device r;
-        path_ = fs::temp_directory_path() / ("zyn-namedlg-" + std::to_string(r()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // A program state over the user folder, as start-up leaves it: database
 // connected, tables open, the language's tokens active.
 std::unique_ptr<TAppState> StartState(const fs::path& user, std::vector<QString>& messages,
                                       MsgResult& answer) {
-    auto state =
-        std::make_unique<TAppState>(ProgramFolders{user, fs::path(ZYN_BUILD_RESOURCES_DIR)});
-    state->Connect(ConnectProgramData);
-    ProgramData& db = *state->Data();
-    db.SetLanguage("UK");
-    db.SetTablesActive(true);
-    TLanguage& language = state->Language();
-    language.SetHelpTable([&db](std::string_view code) { return db.TokenText(code); });
-    language.SetCountry("UK");
-    language.SetActive(true);
-    state->SetMessageResponder([&messages, &answer](const MessageRequest& r) {
+    return test::StartDataState(user, [&messages, &answer](const MessageRequest& r) {
         messages.push_back(r.text);
         return std::optional<MsgResult>(answer);
     });
-    return state;
 }
 
 class NameDlgTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
+    static void SetUpTestSuite() { test::EnsureApplication(); }
     void SetUp() override {
         state_ = StartState(user_.Path(), messages_, answer_);
         state_->SetCurrentPartner(1);
@@ -123,7 +89,7 @@ protected:
     }
     QString Token(int n) { return QString::fromStdString(state_->Language().Token(n)); }
 
-    TempFolder user_;
+    test::TempFolder user_{"zyn-namedlg"};
     std::vector<QString> messages_;
     MsgResult answer_ = MsgResult::Ok;
     std::unique_ptr<TAppState> state_;
