@@ -118,27 +118,9 @@ TBalanceGraph::TBalanceGraph(TBalanceKind kind, QWidget* parent)
                               static_cast<qsizetype>(BalanceGroup(kind, g).name.size()));
 }
 
-void TBalanceGraph::Watch(size_t person, THoroscope* chart) {
-    horoscope_[person] = chart;
-    watch_[person] = chart == nullptr
-                         ? TChartSubscription()
-                         : chart->Subscribe([this, person](THoroscope&, TChartEvent e) {
-                               if (e == TChartEvent::Destroyed) {
-                                   horoscope_[person] = nullptr;
-                                   watch_[person].Reset();
-                               }
-                               CalcBalance();
-                           });
-    CalcBalance();
-}
+void TBalanceGraph::SetHoroscope1(THoroscope* chart) { horoscope_.Set(0, chart); }
 
-void TBalanceGraph::SetHoroscope1(THoroscope* chart) {
-    if (chart != horoscope_[0]) Watch(0, chart);
-}
-
-void TBalanceGraph::SetHoroscope2(THoroscope* chart) {
-    if (chart != horoscope_[1]) Watch(1, chart);
-}
+void TBalanceGraph::SetHoroscope2(THoroscope* chart) { horoscope_.Set(1, chart); }
 
 void TBalanceGraph::CalcBalance() {
     scores_ = zyn::CalcBalance(kind_, horoscope_[0], horoscope_[1]);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/balance.h"
+#include "analysis/ui/chartwatch.h"
 #include "calc/horoscope.h"
 
 namespace zyn {
@@ -91,11 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Watch(size_t person, THoroscope* chart);
-
     TBalanceKind kind_;
-    std::array<THoroscope*, 2> horoscope_{};
-    std::array<TChartSubscription, 2> watch_;
+    TWatchedPair horoscope_{[this] { CalcBalance(); }};
     TBalanceScores scores_;
     TBalanceLook look_;
     bool opaque_ = true;

@@ -223,27 +223,9 @@ TCompatibility::TCompatibility(QWidget* parent)
     }
 }
 
-void TCompatibility::Watch(size_t person, THoroscope* chart) {
-    horoscope_[person] = chart;
-    watch_[person] = chart == nullptr
-                         ? TChartSubscription()
-                         : chart->Subscribe([this, person](THoroscope&, TChartEvent e) {
-                               if (e == TChartEvent::Destroyed) {
-                                   horoscope_[person] = nullptr;
-                                   watch_[person].Reset();
-                               }
-                               CalcScores();
-                           });
-    CalcScores();
-}
+void TCompatibility::SetHoroscope1(THoroscope* chart) { horoscope_.Set(0, chart); }
 
-void TCompatibility::SetHoroscope1(THoroscope* chart) {
-    if (chart != horoscope_[0]) Watch(0, chart);
-}
-
-void TCompatibility::SetHoroscope2(THoroscope* chart) {
-    if (chart != horoscope_[1]) Watch(1, chart);
-}
+void TCompatibility::SetHoroscope2(THoroscope* chart) { horoscope_.Set(1, chart); }
 
 void TCompatibility::CalcScores() {
     scores_ = zyn::CalcScores(horoscope_[0], horoscope_[1], levels_);

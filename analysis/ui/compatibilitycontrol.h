@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/compatibility.h"
+#include "analysis/ui/chartwatch.h"
 #include "calc/horoscope.h"
 
 namespace zyn {
@@ -126,10 +127,8 @@ private:
         QString portion;
     };
     Hit HitAt(const QPoint& pos, const TCompatibilityLayout& l) const;
-    void Watch(size_t person, THoroscope* chart);
 
-    std::array<THoroscope*, 2> horoscope_{};
-    std::array<TChartSubscription, 2> watch_;
+    TWatchedPair horoscope_{[this] { CalcScores(); }};
     TOrbLevels levels_;
     TCompatibilityScores scores_;
     TCompatibilityLook look_;
