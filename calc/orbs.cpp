@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,20 +47,74 @@ const TOrbTable& TOrbTable::Synastry() {
 
 // ---- Aspect list -----------------------------------------------------------
 
-void TAspectList::Clear() {
-    count_ = 0;
-    for (PointIndex& p : index_) p.count = 0;
+namespace {
+// An aspect as a search finds it and a list holds it, packed into one word
+// so that a search writes it with a single store: the deviation (an int) in
+// bits 0..31, the folded kind in 32..39, the second point in 40..47 and the
+// first in 48..55.
+using Found = std::uint64_t;
+constexpr int kKindShift = 32;
+constexpr int kSecondShift = 40;
+constexpr int kFirstShift = 48;
+
+constexpr Found PairBits(int a, int b) {
+    return static_cast<Found>(a) << kFirstShift | static_cast<Found>(b) << kSecondShift;
 }
+constexpr Found Pack(int a, int b, AspectKind kind, int deviation) {
+    return PairBits(a, b) | static_cast<Found>(kind) << kKindShift |
+           static_cast<std::uint32_t>(deviation);
+}
+constexpr int FirstOf(Found f) { return static_cast<int>(f >> kFirstShift & 0xFF); }
+constexpr int SecondOf(Found f) { return static_cast<int>(f >> kSecondShift & 0xFF); }
+constexpr AspectKind KindOf(Found f) { return static_cast<AspectKind>(f >> kKindShift & 0xFF); }
+constexpr int DeviationOf(Found f) { return static_cast<int>(static_cast<std::uint32_t>(f)); }
+// The same aspect seen from the partner's side.
+constexpr Found Swapped(Found f) {
+    return PairBits(SecondOf(f), FirstOf(f)) | (f & ((Found{1} << kSecondShift) - 1));
+}
+
+} // namespace
 
 std::optional<TAspectRecord> TAspectList::Get(int n) const {
     if (n < 1 || n > count_) return std::nullopt;
-    return records_[static_cast<size_t>(n - 1)];
+    const Found f = words_[static_cast<size_t>(n - 1)];
+    return TAspectRecord{FirstOf(f), SecondOf(f), KindOf(f), static_cast<Extended>(DeviationOf(f))};
+}
+
+bool TAspectList::Append(const TAspectRecord& r) {
+    if (Full()) return false;
+    const auto fits = [](int v) { return v >= 0 && v <= 0xFF; };
+    if (!fits(r.first) || !fits(r.second) || !fits(r.kind)) return false;
+    // Written so that a NaN fails too.
+    if (!(r.orb >= std::numeric_limits<int>::min() && r.orb <= std::numeric_limits<int>::max()))
+        return false;
+    const int orb = static_cast<int>(r.orb);
+    if (static_cast<Extended>(orb) != r.orb) return false;
+    words_[static_cast<size_t>(count_++)] = Pack(r.first, r.second, r.kind, orb);
+    indexed_ = false;
+    return true;
 }
 
 std::span<const int> TAspectList::RecordsOf(int point) const {
     if (point < 1 || point > kAspectPointCount) return {};
+    if (!indexed_) BuildIndex();
     const PointIndex& p = index_[static_cast<size_t>(point)];
     return {p.records.data(), static_cast<size_t>(p.count)};
+}
+
+void TAspectList::BuildIndex() const {
+    for (PointIndex& p : index_) p.count = 0;
+    const auto add = [this](int point, int recordNumber) {
+        if (point < 1 || point > kAspectPointCount) return;
+        PointIndex& p = index_[static_cast<size_t>(point)];
+        if (p.count < kIndexCapacity) p.records[static_cast<size_t>(p.count++)] = recordNumber;
+    };
+    for (int i = 0; i < count_; ++i) {
+        const Found f = words_[static_cast<size_t>(i)];
+        add(FirstOf(f), i + 1);
+        if (SecondOf(f) != FirstOf(f)) add(SecondOf(f), i + 1);
+    }
+    indexed_ = true;
 }
 
 // ---- Search ------------------------------------------------------------------
@@ -96,31 +151,6 @@ void TestSeparation(TAspectList& list, const TOrbTable& orbs, int a, int b, int 
     TestKind(list, orbs, a, b, d, c + 1, withinChart);
 }
 
-// An aspect found by a search before it enters a list, packed into one word
-// so that a search writes it with a single store: the deviation (an int) in
-// bits 0..31, the folded kind in 32..39, the second point in 40..47 and the
-// first in 48..55.
-using Found = std::uint64_t;
-constexpr int kKindShift = 32;
-constexpr int kSecondShift = 40;
-constexpr int kFirstShift = 48;
-
-constexpr Found PairBits(int a, int b) {
-    return static_cast<Found>(a) << kFirstShift | static_cast<Found>(b) << kSecondShift;
-}
-constexpr Found Pack(int a, int b, AspectKind kind, int deviation) {
-    return PairBits(a, b) | static_cast<Found>(kind) << kKindShift |
-           static_cast<std::uint32_t>(deviation);
-}
-constexpr int FirstOf(Found f) { return static_cast<int>(f >> kFirstShift & 0xFF); }
-constexpr int SecondOf(Found f) { return static_cast<int>(f >> kSecondShift & 0xFF); }
-constexpr AspectKind KindOf(Found f) { return static_cast<AspectKind>(f >> kKindShift & 0xFF); }
-constexpr int DeviationOf(Found f) { return static_cast<int>(static_cast<std::uint32_t>(f)); }
-// The same aspect seen from the partner's side.
-constexpr Found Swapped(Found f) {
-    return PairBits(SecondOf(f), FirstOf(f)) | (f & ((Found{1} << kSecondShift) - 1));
-}
-
 // At most two per pair of points, plus one that a writer may fill and drop.
 using FoundBuffer = std::array<Found, 2 * kAspectPointCount * kAspectPointCount + 1>;
 
@@ -136,26 +166,12 @@ using FoundBuffer = std::array<Found, 2 * kAspectPointCount * kAspectPointCount 
 namespace detail {
 struct AspectListWriter {
     // Replaces the list's records by the found ones, as far as they fit.
-    // Their points lie within 1..14: every search runs over AspectPoints.
     static void Fill(TAspectList& list, const Found* first, const Found* last) {
-        list.Clear();
-        const int n =
+        const auto n =
             static_cast<int>(std::min<std::ptrdiff_t>(last - first, TAspectList::kCapacity));
-        for (int i = 0; i < n; ++i) {
-            const Found f = first[i];
-            const int a = FirstOf(f);
-            const int b = SecondOf(f);
-            list.records_[static_cast<size_t>(i)] = {a, b, KindOf(f),
-                                                     static_cast<Extended>(DeviationOf(f))};
-            Index(list, a, i + 1);
-            if (b != a) Index(list, b, i + 1);
-        }
+        std::copy_n(first, n, list.words_.begin());
         list.count_ = n;
-    }
-    static void Index(TAspectList& list, int point, int recordNumber) {
-        TAspectList::PointIndex& p = list.index_[static_cast<size_t>(point)];
-        if (p.count < TAspectList::kIndexCapacity)
-            p.records[static_cast<size_t>(p.count++)] = recordNumber;
+        list.indexed_ = false;
     }
 };
 } // namespace detail

@@ -6,6 +6,7 @@
 #include "calc/reftypes.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,6 +68,9 @@ struct AspectListWriter;
 }
 
 // At most 150 records, numbered from 1, with the record numbers of each point.
+// A record is held as one packed word, as the searches find it, so that a
+// search fills a list by copying words; the per-point index is built when
+// first asked for. Lists are read from one thread at a time, as their chart.
 class TAspectList {
 public:
     static constexpr int kCapacity = 150;
@@ -74,7 +78,10 @@ public:
     // inter-chart list once as first and once as second point: 56 entries.
     static constexpr int kIndexCapacity = 4 * kAspectPointCount;
 
-    void Clear();
+    void Clear() {
+        count_ = 0;
+        indexed_ = false;
+    }
     int Count() const { return count_; }
     bool Full() const { return count_ == kCapacity; }
     // Record n for 1 ≤ n ≤ Count().
@@ -82,15 +89,11 @@ public:
     // Numbers of the records that involve point 1..14, in the order found;
     // empty for any other point.
     std::span<const int> RecordsOf(int point) const;
-    // Appends and indexes the record under both points (once when they are
-    // the same number); false when full.
-    bool Append(const TAspectRecord& r) {
-        if (Full()) return false;
-        records_[static_cast<size_t>(count_++)] = r;
-        Index(r.first, count_);
-        if (r.second != r.first) Index(r.second, count_);
-        return true;
-    }
+    // Appends the record, to be indexed under both points (once when they
+    // are the same number). False when the list is full, or when the record
+    // cannot be held: points and kind outside 0..255, an orb that is not a
+    // whole number of minutes within the int range.
+    bool Append(const TAspectRecord& r);
 
 private:
     friend struct detail::AspectListWriter; // the searches fill lists in bulk
@@ -98,15 +101,13 @@ private:
         int count = 0;
         std::array<int, kIndexCapacity> records{};
     };
-    void Index(int point, int recordNumber) {
-        if (point < 1 || point > kAspectPointCount) return;
-        PointIndex& p = index_[static_cast<size_t>(point)];
-        if (p.count < kIndexCapacity) p.records[static_cast<size_t>(p.count++)] = recordNumber;
-    }
+    void BuildIndex() const;
 
     int count_ = 0;
-    std::array<TAspectRecord, kCapacity> records_{};
-    std::array<PointIndex, kAspectPointCount + 1> index_{}; // by point number, 0 unused
+    // Packed records (detail::AspectWord); only the first count_ are valid.
+    std::array<std::uint64_t, kCapacity> words_{};
+    mutable bool indexed_ = false;
+    mutable std::array<PointIndex, kAspectPointCount + 1> index_{}; // by point number, 0 unused
 };
 
 // Longitudes of aspect points 1..14 (index 0 unused): 1..12 the bodies Sun to

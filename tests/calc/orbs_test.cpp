@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -36,6 +37,18 @@ std::vector<TAspectRecord> Records(const TAspectList& list) {
 
 bool Holds(const TAspectList& list, const TAspectRecord& r) {
     return std::ranges::count(Records(list), r) > 0;
+}
+
+// The index of every point names exactly the records that involve it, in
+// record order.
+void ExpectIndexMatchesRecords(const TAspectList& list) {
+    for (int point = 1; point <= kAspectPointCount; ++point) {
+        std::vector<int> expected;
+        for (int n = 1; n <= list.Count(); ++n)
+            if (list.Get(n)->first == point || list.Get(n)->second == point) expected.push_back(n);
+        const auto index = list.RecordsOf(point);
+        EXPECT_EQ(std::vector<int>(index.begin(), index.end()), expected) << "point " << point;
+    }
 }
 
 TEST(Separation, WholeArcMinutesTruncated) {
@@ -150,6 +163,31 @@ TEST(AspectSearch, ListStopsAt150InSearchOrderAndIndexesEveryRecord) {
     EXPECT_TRUE(list.RecordsOf(1).empty());
 }
 
+TEST(AspectList, IndexFollowsEveryChangeAndAppendRefusesWhatItCannotHold) {
+    AspectPoints points{};
+    points[1] = Deg(10);
+    points[2] = Deg(70);
+    TAspectList list;
+    FindAspectsWithinChart(list, UniformOrbs(6), points, 3); // 1-2 sextile, 1-3 and 2-3 none
+    ExpectIndexMatchesRecords(list);
+    // Read, then refilled by another search and appended to: the index follows.
+    points[3] = Deg(130);
+    FindAspectsWithinChart(list, UniformOrbs(6), points, 3);
+    ASSERT_EQ(list.Count(), 3);
+    ExpectIndexMatchesRecords(list);
+    ASSERT_TRUE(list.Append({3, 14, 6, 42}));
+    ExpectIndexMatchesRecords(list);
+    EXPECT_EQ(*list.Get(4), (TAspectRecord{3, 14, 6, 42}));
+
+    // Orbs are whole minutes; points and kinds small numbers.
+    for (const TAspectRecord& bad : {TAspectRecord{1, 2, 0, 1.5L}, TAspectRecord{1, 2, 0, 1e12L},
+                                     TAspectRecord{1, 2, 0, std::nanl("")},
+                                     TAspectRecord{-1, 2, 0, 0}, TAspectRecord{1, 256, 0, 0}}) {
+        EXPECT_FALSE(list.Append(bad)) << bad.first << " " << bad.second;
+    }
+    EXPECT_EQ(list.Count(), 4);
+}
+
 // The searches skip the extended division per pair; they must find exactly
 // what testing each pair on its own finds, also where separations land on or
 // next to whole arc minutes (positions read as whole minutes, exact angles).
@@ -197,6 +235,7 @@ TEST(AspectSearch, WholeSearchesEqualThePairByPairTest) {
                 TestAspectPair(expected, orbs, a, b, own[size_t(a)], own[size_t(b)], true);
         FindAspectsWithinChart(found, orbs, own, ownCount);
         ASSERT_EQ(Records(found), Records(expected)) << "within, round " << round;
+        if (round < 20) ExpectIndexMatchesRecords(found);
         // A chart without partner: within, and against itself.
         TAspectList lone, self;
         FindAspectsOfLoneChart(lone, self, orbs, own, ownCount);
@@ -225,6 +264,7 @@ TEST(AspectSearch, WholeSearchesEqualThePairByPairTest) {
             ASSERT_EQ(Records(found), Records(expected)) << "between, round " << round;
             ASSERT_EQ(Records(side == 0 ? ownInter : partnerInter), Records(expected))
                 << "partners, side " << side << ", round " << round;
+            if (round < 20) ExpectIndexMatchesRecords(side == 0 ? ownInter : partnerInter);
         }
     }
 
