@@ -271,18 +271,24 @@ std::shared_ptr<const TAspectSearchOrbs> SearchOrbsOf(const TOrbTable& orbs) {
 
 namespace {
 
-using SeparationMatrix = std::array<std::array<int, kAspectPointCount + 1>, kAspectPointCount + 1>;
+// Rows and columns of separations by point number; a row holds 16 columns
+// (0 and 15 padding) so that it is computed in whole vectors.
+constexpr size_t kLanes = 16;
+static_assert(kLanes >= kAspectPointCount + 2);
+using SeparationRow = std::array<int, kLanes>;
+using SeparationMatrix = std::array<SeparationRow, kAspectPointCount + 1>;
 
 // Longitudes of aspect points in fixed point, 2^16 units to the arc minute
 // (the circle, 21600', fits an int32 with room), for many separations.
 struct FixedPoints {
     static constexpr int kUnitsPerMinute = 1 << 16;
-    std::array<std::int32_t, kAspectPointCount + 1> units{};
+    alignas(64) std::array<std::int32_t, kLanes> units{}; // padding lanes 0
     bool usable = true; // false when a longitude lies outside [0, 2π] or is not a number
 };
 
 FixedPoints Fixed(const AspectPoints& points, int count) {
-    constexpr Extended kUnitsPerRadian = 10800.0L / kPi * FixedPoints::kUnitsPerMinute;
+    constexpr double kUnitsPerRadian =
+        static_cast<double>(10800.0L / kPi * FixedPoints::kUnitsPerMinute);
     FixedPoints f;
     for (int i = 1; i <= count; ++i) {
         const Radians p = points[static_cast<size_t>(i)];
@@ -290,22 +296,37 @@ FixedPoints Fixed(const AspectPoints& points, int count) {
             f.usable = false;
             continue;
         }
-        // Truncated: less than one unit (and the double's 2e-7) below the
-        // exact product. Through double, which truncates without switching
-        // the x87 rounding mode.
+        // Truncated in double: within one unit below the exact product, or
+        // a few 1e-7 units above it by the double's rounding.
         f.units[static_cast<size_t>(i)] =
-            static_cast<std::int32_t>(static_cast<double>(p * kUnitsPerRadian));
+            static_cast<std::int32_t>(static_cast<double>(p) * kUnitsPerRadian);
     }
     return f;
 }
 
-// The separation of two fixed-point longitudes lies within one unit of the
-// exact one, so its whole minutes are SeparationMinutes' unless its fraction
-// is within two units of a whole minute (or the guard's 1e-9'): `near`.
-[[gnu::always_inline]] inline int FixedSeparation(std::int32_t x, std::int32_t y, bool& near) {
-    const auto d = static_cast<std::uint32_t>(x > y ? x - y : y - x);
-    near = ((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4;
-    return static_cast<int>(d >> 16);
+// The lanes whose separations count: columns 1..count.
+SeparationRow LaneMask(int count) {
+    SeparationRow mask{};
+    for (int b = 1; b <= count; ++b) mask[static_cast<size_t>(b)] = 1;
+    return mask;
+}
+
+// Separations of one fixed-point longitude from a row of them, in whole
+// minutes. Each fixed-point value lies within one unit (and a hair) of the
+// exact one, so a separation's whole minutes are SeparationMinutes' unless
+// its fraction is within two units of a whole minute (or the guard's 1e-9'):
+// the result says whether any lane of the mask is that near. Plain loops over
+// whole rows, which the compiler turns into vector code.
+[[gnu::always_inline]] inline bool FixedRow(SeparationRow& row, std::int32_t x,
+                                            const FixedPoints& y, const SeparationRow& mask) {
+    int near = 0;
+    for (size_t b = 0; b < kLanes; ++b) {
+        const std::int32_t diff = x - y.units[b];
+        const std::int32_t d = diff < 0 ? -diff : diff; // both within 0..2^31 / 2
+        row[b] = d >> 16;
+        near |= (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 ? 1 : 0) & mask[b];
+    }
+    return near != 0;
 }
 
 // Separations of own points 1..ownCount (rows) from partner points
@@ -315,37 +336,44 @@ void Separations(SeparationMatrix& m, const AspectPoints& own, int ownCount,
     const FixedPoints s = Fixed(own, ownCount);
     const FixedPoints t = Fixed(partner, partnerCount);
     const bool usable = s.usable && t.usable;
+    const SeparationRow mask = LaneMask(partnerCount);
     for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a) {
         auto& row = m[a];
-        bool anyNear = !usable;
-        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
-            bool near = false;
-            row[b] = FixedSeparation(s.units[a], t.units[b], near);
-            anyNear |= near;
-        }
-        if (!anyNear) [[likely]]
-            continue;
-        for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
-            bool near = false;
-            FixedSeparation(s.units[a], t.units[b], near);
-            if (near || !usable) row[b] = SeparationMinutes(own[a], partner[b]);
+        if (FixedRow(row, s.units[a], t, mask) || !usable) [[unlikely]] {
+            for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
+                const std::int32_t diff = s.units[a] - t.units[b];
+                const std::int32_t d = diff < 0 ? -diff : diff;
+                if (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 || !usable)
+                    row[b] = SeparationMinutes(own[a], partner[b]);
+            }
         }
     }
 }
 
-// Separations among one chart's points 1..count, both triangles and the
-// diagonal (0 for every finite longitude).
+// Separations among one chart's points 1..count, the whole square (the
+// diagonal 0 for every finite longitude).
 void OwnSeparations(SeparationMatrix& m, const AspectPoints& points, int count) {
     const FixedPoints s = Fixed(points, count);
-    for (size_t a = 1; a <= static_cast<size_t>(count); ++a) {
-        m[a][a] = std::isfinite(points[a]) ? 0 : SeparationMinutes(points[a], points[a]);
-        for (size_t b = a + 1; b <= static_cast<size_t>(count); ++b) {
-            bool near = false;
-            int d = FixedSeparation(s.units[a], s.units[b], near);
-            if (near || !s.usable) [[unlikely]]
-                d = SeparationMinutes(points[a], points[b]);
-            m[a][b] = m[b][a] = d;
+    SeparationRow mask = LaneMask(count);
+    for (int a = 1; a <= count; ++a) {
+        auto& row = m[static_cast<size_t>(a)];
+        mask[static_cast<size_t>(a)] = 0; // the diagonal is always near, and always 0
+        const bool near = FixedRow(row, s.units[static_cast<size_t>(a)], s, mask);
+        mask[static_cast<size_t>(a)] = 1;
+        if (near || !s.usable) [[unlikely]] {
+            for (int b = 1; b <= count; ++b) {
+                const std::int32_t diff =
+                    s.units[static_cast<size_t>(a)] - s.units[static_cast<size_t>(b)];
+                const std::int32_t d = diff < 0 ? -diff : diff;
+                if (b != a && (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 || !s.usable))
+                    row[static_cast<size_t>(b)] = SeparationMinutes(points[static_cast<size_t>(a)],
+                                                                    points[static_cast<size_t>(b)]);
+            }
         }
+        row[static_cast<size_t>(a)] =
+            std::isfinite(points[static_cast<size_t>(a)])
+                ? 0
+                : SeparationMinutes(points[static_cast<size_t>(a)], points[static_cast<size_t>(a)]);
     }
 }
 
