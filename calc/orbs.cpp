@@ -311,22 +311,45 @@ SeparationRow LaneMask(int count) {
     return mask;
 }
 
+// Whether the whole minutes of a fixed-point separation may differ from
+// SeparationMinutes'. Each fixed-point value lies within one unit (and a
+// hair) of the exact one, so only a separation within two units of a whole
+// minute (or the guard's 1e-9') can: not one below three units, whose exact
+// value is below one minute either way.
+[[gnu::always_inline]] inline int NearWholeMinute(std::int32_t d) {
+    return (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 ? 1 : 0) & (d > 2 ? 1 : 0);
+}
+
+[[gnu::always_inline]] inline std::int32_t FixedSeparation(std::int32_t x, std::int32_t y) {
+    const std::int32_t diff = x - y;
+    return diff < 0 ? -diff : diff; // both lie within 0..2^31 / 2
+}
+
 // Separations of one fixed-point longitude from a row of them, in whole
-// minutes. Each fixed-point value lies within one unit (and a hair) of the
-// exact one, so a separation's whole minutes are SeparationMinutes' unless
-// its fraction is within two units of a whole minute (or the guard's 1e-9'):
-// the result says whether any lane of the mask is that near. Plain loops over
-// whole rows, which the compiler turns into vector code.
+// minutes; whether any lane of the mask is near a whole minute. A plain loop
+// over the whole row, which the compiler turns into vector code.
 [[gnu::always_inline]] inline bool FixedRow(SeparationRow& row, std::int32_t x,
                                             const FixedPoints& y, const SeparationRow& mask) {
     int near = 0;
     for (size_t b = 0; b < kLanes; ++b) {
-        const std::int32_t diff = x - y.units[b];
-        const std::int32_t d = diff < 0 ? -diff : diff; // both within 0..2^31 / 2
+        const std::int32_t d = FixedSeparation(x, y.units[b]);
         row[b] = d >> 16;
-        near |= (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 ? 1 : 0) & mask[b];
+        near |= NearWholeMinute(d) & mask[b];
     }
     return near != 0;
+}
+
+// Row a of separations from the points of `y` in lanes 1..count: whole
+// minutes from fixed point, in extended precision where they are near a
+// whole minute or a longitude is unusable.
+void SeparationsRow(SeparationRow& row, const FixedPoints& x, const AspectPoints& xPoints, size_t a,
+                    const FixedPoints& y, const AspectPoints& yPoints, const SeparationRow& mask) {
+    const bool usable = x.usable && y.usable;
+    if (!FixedRow(row, x.units[a], y, mask) && usable) [[likely]]
+        return;
+    for (size_t b = 1; b < kLanes; ++b)
+        if (mask[b] != 0 && (!usable || NearWholeMinute(FixedSeparation(x.units[a], y.units[b]))))
+            row[b] = SeparationMinutes(xPoints[a], yPoints[b]);
 }
 
 // Separations of own points 1..ownCount (rows) from partner points
@@ -335,46 +358,18 @@ void Separations(SeparationMatrix& m, const AspectPoints& own, int ownCount,
                  const AspectPoints& partner, int partnerCount) {
     const FixedPoints s = Fixed(own, ownCount);
     const FixedPoints t = Fixed(partner, partnerCount);
-    const bool usable = s.usable && t.usable;
     const SeparationRow mask = LaneMask(partnerCount);
-    for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a) {
-        auto& row = m[a];
-        if (FixedRow(row, s.units[a], t, mask) || !usable) [[unlikely]] {
-            for (size_t b = 1; b <= static_cast<size_t>(partnerCount); ++b) {
-                const std::int32_t diff = s.units[a] - t.units[b];
-                const std::int32_t d = diff < 0 ? -diff : diff;
-                if (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 || !usable)
-                    row[b] = SeparationMinutes(own[a], partner[b]);
-            }
-        }
-    }
+    for (size_t a = 1; a <= static_cast<size_t>(ownCount); ++a)
+        SeparationsRow(m[a], s, own, a, t, partner, mask);
 }
 
 // Separations among one chart's points 1..count, the whole square (the
 // diagonal 0 for every finite longitude).
 void OwnSeparations(SeparationMatrix& m, const AspectPoints& points, int count) {
     const FixedPoints s = Fixed(points, count);
-    SeparationRow mask = LaneMask(count);
-    for (int a = 1; a <= count; ++a) {
-        auto& row = m[static_cast<size_t>(a)];
-        mask[static_cast<size_t>(a)] = 0; // the diagonal is always near, and always 0
-        const bool near = FixedRow(row, s.units[static_cast<size_t>(a)], s, mask);
-        mask[static_cast<size_t>(a)] = 1;
-        if (near || !s.usable) [[unlikely]] {
-            for (int b = 1; b <= count; ++b) {
-                const std::int32_t diff =
-                    s.units[static_cast<size_t>(a)] - s.units[static_cast<size_t>(b)];
-                const std::int32_t d = diff < 0 ? -diff : diff;
-                if (b != a && (((d + 2) & (FixedPoints::kUnitsPerMinute - 1)) <= 4 || !s.usable))
-                    row[static_cast<size_t>(b)] = SeparationMinutes(points[static_cast<size_t>(a)],
-                                                                    points[static_cast<size_t>(b)]);
-            }
-        }
-        row[static_cast<size_t>(a)] =
-            std::isfinite(points[static_cast<size_t>(a)])
-                ? 0
-                : SeparationMinutes(points[static_cast<size_t>(a)], points[static_cast<size_t>(a)]);
-    }
+    const SeparationRow mask = LaneMask(count);
+    for (size_t a = 1; a <= static_cast<size_t>(count); ++a)
+        SeparationsRow(m[a], s, points, a, s, points, mask);
 }
 
 // The within-chart search on a chart's own separations.
