@@ -116,24 +116,9 @@ Harmony KindHarmonyBetweenCharts(AspectKind k) { return KindAt(k).between; }
 
 // ---- Helpers -------------------------------------------------------------
 
-Extended Int(Extended x) { return std::trunc(x); }
-Extended Frac(Extended x) { return x - std::trunc(x); }
-
-Extended SexaToDec(Extended x) { return Int(x) + Frac(x) / 0.6L; }
-Extended DecToSexa(Extended x) { return Int(x) + Frac(x) * 0.6L; }
-
-Degrees DmsToDec(PackedDMS x) {
-    const Extended a = std::fabs(x);
-    return static_cast<Extended>(Sign(x)) *
-           (25.0L / 9.0L * a - 2.0L / 3.0L * Int(a) - Int(100.0L * a + 0.00004L) / 90.0L);
-}
-
 PackedDMS DecToDms(Degrees x) {
     return Int(Int(x) * 4000.0L + x * 3600.0L + Int(60.0L * x) * 40.0L + 1.0L / 7200.0L) / 10000.0L;
 }
-
-Radians DegToRad(Degrees x) { return x * kDegreeFactor; }
-Degrees RadToDeg(Radians x) { return x / kDegreeFactor; }
 
 Extended SafeTan(Radians x) {
     const Extended c = std::cos(x);
@@ -141,8 +126,6 @@ Extended SafeTan(Radians x) {
     const Extended t = std::sin(x) / c;
     return std::isfinite(t) ? t : 0.0L;
 }
-
-int Sign(Extended x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 Radians AngleOf(Extended x, Extended y) {
     if (y == 0.0L) return x < 0.0L ? kPi : 0.0L;
@@ -161,21 +144,6 @@ Radians ArcSin(Extended x) {
 }
 
 Radians ArcCos(Extended x) { return kPi / 2 - ArcSin(x); }
-
-Radians WrapOnce(Radians x) {
-    if (x < 0.0L) return x + kTwoPi;
-    if (x > kTwoPi) return x - kTwoPi;
-    return x;
-}
-
-Radians Wrap2Pi(Radians x) {
-    // Most angles are already on the circle, and there the formula returns
-    // them unchanged (zero is left to it: it turns −0 into 0).
-    if (x > 0.0L && x < kTwoPi) return x;
-    // Just below zero (a point opposite another) the formula adds one turn.
-    if (x < 0.0L && x > -kTwoPi) return x + kTwoPi;
-    return WrapOnce(x - Int(x / kTwoPi) * kTwoPi);
-}
 
 Radians ModPi(Radians x) { return std::fabs(x - Int(x / kPi) * kPi); }
 

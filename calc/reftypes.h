@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -231,23 +233,53 @@ struct CuspIndex {
 
 // ---- Packed encodings and angle helpers ------------------------------------
 
-// Int and Trunc round toward zero; Frac is x − Int(x).
-Extended Int(Extended x);
-Extended Frac(Extended x);
+// Int and Trunc round toward zero; Frac is x − Int(x). Exactly std::trunc,
+// without its switches of the x87 rounding mode, which cost more than the
+// rest of most callers: below 2^(digits − 1) adding and taking away that
+// power rounds to a whole number (to nearest, the default mode), and a
+// result above the argument steps down by one. Larger values are whole.
+inline Extended Int(Extended x) {
+    constexpr Extended kWhole =
+        static_cast<Extended>(1ULL << (std::numeric_limits<Extended>::digits - 1));
+    const Extended a = std::fabs(x);
+    if (!(a < kWhole)) return x; // whole already, infinite or NaN
+    Extended r = (a + kWhole) - kWhole;
+    if (r > a) r -= 1;
+    return std::copysign(r, x); // −0.5 gives −0, as std::trunc
+}
+inline Extended Frac(Extended x) { return x - Int(x); }
 
-Extended SexaToDec(Extended x); // H.MM or D.MM to decimal
-Extended DecToSexa(Extended x); // decimal to H.MM or D.MM
-Degrees DmsToDec(PackedDMS x);  // D.MMSS to decimal degrees
-PackedDMS DecToDms(Degrees x);  // decimal to D.MMSS, seconds truncated
-Radians DegToRad(Degrees x);
-Degrees RadToDeg(Radians x);
+inline int Sign(Extended x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+// H.MM or D.MM to decimal, and back.
+inline Extended SexaToDec(Extended x) { return Int(x) + Frac(x) / 0.6L; }
+inline Extended DecToSexa(Extended x) { return Int(x) + Frac(x) * 0.6L; }
+// D.MMSS to decimal degrees.
+inline Degrees DmsToDec(PackedDMS x) {
+    const Extended a = std::fabs(x);
+    return static_cast<Extended>(Sign(x)) *
+           (25.0L / 9.0L * a - 2.0L / 3.0L * Int(a) - Int(100.0L * a + 0.00004L) / 90.0L);
+}
+PackedDMS DecToDms(Degrees x); // decimal to D.MMSS, seconds truncated
+inline Radians DegToRad(Degrees x) { return x * kDegreeFactor; }
+inline Degrees RadToDeg(Radians x) { return x / kDegreeFactor; }
 Extended SafeTan(Radians x); // 0 where the division fails
-int Sign(Extended x);        // 1, 0 or −1
 Radians AngleOf(Extended x, Extended y);
 Radians ArcSin(Extended x); // pi/2 where the quotient fails (x = ±1 or |x| > 1)
 Radians ArcCos(Extended x);
-Radians WrapOnce(Radians x);
-Radians Wrap2Pi(Radians x);
+inline Radians WrapOnce(Radians x) {
+    if (x < 0.0L) return x + kTwoPi;
+    if (x > kTwoPi) return x - kTwoPi;
+    return x;
+}
+inline Radians Wrap2Pi(Radians x) {
+    // Most angles are already on the circle, and there the formula returns
+    // them unchanged (zero is left to it: it turns −0 into 0).
+    if (x > 0.0L && x < kTwoPi) return x;
+    // Just below zero (a point opposite another) the formula adds one turn.
+    if (x < 0.0L && x > -kTwoPi) return x + kTwoPi;
+    return WrapOnce(x - Int(x / kTwoPi) * kTwoPi);
+}
 Radians ModPi(Radians x);
 Radians EclipticFromRA(Radians rightAscension, Radians obliquity);
 

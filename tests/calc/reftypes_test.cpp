@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace zyn {
 namespace {
@@ -110,6 +113,33 @@ TEST(PlanetSet, SixteenBitMask) {
     EXPECT_EQ(s.Mask(), 0x8002);
     EXPECT_EQ(TPlanetSet::All().Count(), 16);
     EXPECT_EQ((TPlanetSet::All() - s).Count(), 14);
+}
+
+// Int is std::trunc bit for bit: halves, neighbours of whole numbers, signs,
+// the edge of the fast path and beyond, and the values that are not numbers.
+TEST(PackedEncodings, IntIsTruncationForEveryKindOfValue) {
+    constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
+    const Extended edge =
+        static_cast<Extended>(1ULL << (std::numeric_limits<Extended>::digits - 1));
+    std::vector<Extended> values = {0.0L,     -0.0L,  0.5L,  -0.5L,       1.5L,        -2.5L,
+                                    1e-30L,   59.99L, 1e18L, edge - 1.5L, edge - 0.5L, edge,
+                                    2 * edge, kInf,   -kInf, 1e300L};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> wide(-1e7, 1e7);
+    for (int i = 0; i < 2000; ++i) {
+        const Extended whole = std::round(static_cast<Extended>(wide(random)));
+        for (Extended v : {static_cast<Extended>(wide(random)), whole,
+                           std::nextafter(whole, whole + 1), std::nextafter(whole, whole - 1)})
+            values.push_back(v);
+    }
+    for (Extended v : values) {
+        for (Extended x : {v, -v}) {
+            const Extended expected = std::trunc(x);
+            EXPECT_TRUE(Int(x) == expected && std::signbit(Int(x)) == std::signbit(expected))
+                << static_cast<double>(x);
+        }
+    }
+    EXPECT_TRUE(std::isnan(Int(std::numeric_limits<Extended>::quiet_NaN())));
 }
 
 TEST(PackedEncodings, ConversionsBothWays) {
