@@ -34,24 +34,12 @@ void Unwrap(Samples& p) {
     }
 }
 
-namespace {
-
-// Int (toward zero) without the library call: exact for |x| < 2^62, which
-// covers every day count and degree value here.
-Extended TruncSmall(Extended x) {
-    constexpr Extended kLimit = 4611686018427387904.0L; // 2^62
-    if (!(std::fabs(x) < kLimit)) return Int(x);
-    return static_cast<Extended>(static_cast<long long>(x));
-}
-
-} // namespace
-
-Radians ArcMinutesToRadians(Extended v) {
-    Extended d = v / 60;
-    // Below 359° in size the rounded quotient d / 360 stays under 1, so its
-    // Int is 0: the division is skipped without changing the result.
-    if (!(std::fabs(d) < 359)) d = d - TruncSmall(d / 360) * 360;
-    return d / 180 * kPi;
+Radians ArcMinutesToRadians(double v) {
+    constexpr double kPiD = 3.14159265358979323846;
+    double d = v / 60;
+    // Below 359° in size d / 360 truncates to 0: the division is skipped.
+    if (!(std::fabs(d) < 359)) d = d - std::trunc(d / 360) * 360;
+    return static_cast<Radians>(d / 180 * kPiD);
 }
 
 namespace {
@@ -82,8 +70,10 @@ Samples WindowSamples(std::span<const std::uint8_t, kWindowBytes> window, long f
 bool InterpolateWindow(BodyPositions& out, std::string_view bodyMask, Extended x,
                        std::span<const std::uint8_t, kWindowBytes> window) {
     // Int(x / h) for every interval h from the whole days of x: for x >= 0
-    // and h a power of two, Int(x / h) = Int(x) >> log2(h), exactly.
-    const auto days = static_cast<long>(TruncSmall(x));
+    // and h a power of two, Int(x / h) = Int(x) >> log2(h), exactly. x lies
+    // within the file's span (0 < x < 2^18 days).
+    const auto days = static_cast<long>(x);
+    const auto dayFraction = static_cast<double>(x - static_cast<Extended>(days));
     const long firstRecord = (days >> 5) - 1;
     for (int b = 0; b < kEphemerisBodyCount; ++b) {
         const auto slot = static_cast<std::size_t>(b + 1);
@@ -91,21 +81,19 @@ bool InterpolateWindow(BodyPositions& out, std::string_view bodyMask, Extended x
             bodyMask[static_cast<std::size_t>(b)] != '1')
             continue;
         const BodyLayout& body = kLayout[static_cast<std::size_t>(b)];
-        // Dividing by h (a power of two) is multiplying by body.inverse, exactly.
         const long sampleDayNumber = (days >> body.shift) << body.shift;
-        const auto sampleDay = static_cast<Extended>(sampleDayNumber);
         Samples p = WindowSamples(window, firstRecord, b, sampleDayNumber);
         for (int s : p)
             if (s < 0 || s >= kArcMinutesPerCircle) return false;
         Unwrap(p);
-        const Extended u = (x - sampleDay) * body.inverse + 1;
-        const Extended numerator = CubicNumerator(p, u);
-        const Extended v = numerator / 6;
-        out.longitude[slot] = ArcMinutesToRadians(v);
+        // Dividing by h (a power of two) is multiplying by body.inverse, exactly.
+        const double u =
+            (static_cast<double>(days - sampleDayNumber) + dayFraction) * body.inverse + 1;
+        const double numerator = CubicNumerator(p, u);
+        out.longitude[slot] = ArcMinutesToRadians(numerator / 6);
         if (body.retroStep != 0) {
-            const Extended probe =
-                u + static_cast<Extended>(body.retroStep) * kRetroStepUnit * body.inverse;
-            out.retrograde[slot] = ProbeIsBehind(CubicNumerator(p, probe), numerator, v);
+            const double probe = u + body.retroStep * kRetroStepUnit * body.inverse;
+            out.retrograde[slot] = CubicNumerator(p, probe) < numerator;
         } else {
             out.retrograde[slot] = false;
         }

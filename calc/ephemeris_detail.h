@@ -19,9 +19,8 @@ struct BodyLayout {
     int offset;    // byte offset of the body's block in a record
     int retroStep; // probe step in units of 0.0005 days; 0: never retrograde
     int shift;     // log2(interval)
-    // 1 / interval, exact: multiplying by it equals dividing by the interval
-    // bit for bit, and is several times faster in extended precision.
-    Extended inverse;
+    // 1 / interval, exact: multiplying by it equals dividing by the interval.
+    double inverse;
 };
 
 constexpr std::array<BodyLayout, kEphemerisBodyCount> MakeLayout() {
@@ -36,7 +35,7 @@ constexpr std::array<BodyLayout, kEphemerisBodyCount> MakeLayout() {
     for (std::size_t b = 0; b < layout.size(); ++b) {
         int shift = 0;
         while ((1 << shift) < intervals[b]) ++shift;
-        layout[b] = {intervals[b], offset, steps[b], shift, 1.0L / intervals[b]};
+        layout[b] = {intervals[b], offset, steps[b], shift, 1.0 / intervals[b]};
         offset += 2 * kEphemerisRecordDays / intervals[b];
     }
     return layout;
@@ -52,7 +51,7 @@ static_assert([] {
 
 inline constexpr int kWindowRecords = 4; // records r-1 .. r+2
 inline constexpr int kWindowBytes = kWindowRecords * kEphemerisRecordBytes;
-inline constexpr Extended kRetroStepUnit = 0.0005L; // days
+inline constexpr double kRetroStepUnit = 0.0005; // days
 inline constexpr int kHalfCircle = kArcMinutesPerCircle / 2;
 
 // Four samples at u = 0, 1, 2, 3 (days S-h, S, S+h, S+2h), arc minutes.
@@ -62,25 +61,22 @@ using Samples = std::array<int, 4>;
 // more than half a circle from its (already corrected) predecessor moves by
 // a full circle towards it.
 void Unwrap(Samples& p);
+// The interpolation runs in double precision: its rounding (about 1e-12
+// arc minutes) lies nine orders of magnitude below the arc-minute samples
+// it interpolates, and double arithmetic (vector registers, no x87 division)
+// takes half the time of extended.
+//
 // The Lagrange cubic through the samples at u = 0..3, in arc minutes, is
 // CubicNumerator / 6.
-inline Extended CubicNumerator(const Samples& p, Extended u) {
-    const Extended pm1 = p[0], p0 = p[1], p1 = p[2], p2 = p[3];
+inline double CubicNumerator(const Samples& p, double u) {
+    const double pm1 = p[0], p0 = p[1], p1 = p[2], p2 = p[3];
     return (p2 * u - pm1 * (u - 3)) * (u - 1) * (u - 2) +
            3 * (p0 * (u - 2) - p1 * (u - 1)) * u * (u - 3);
 }
-inline Extended Cubic(const Samples& p, Extended u) { return CubicNumerator(p, u) / 6; }
-// Cubic(probe) < Cubic(u) from their numerators, dividing only where the two
-// quotients could round to the same value.
-inline bool ProbeIsBehind(Extended probeNumerator, Extended numerator, Extended value) {
-    if (!(probeNumerator < numerator)) return false;
-    constexpr Extended kFarApart = 1.0L / (1LL << 56);
-    if (numerator - probeNumerator > std::fabs(numerator) * kFarApart) return true;
-    return probeNumerator / 6 < value;
-}
+inline double Cubic(const Samples& p, double u) { return CubicNumerator(p, u) / 6; }
 // Arc minutes (any range) to radians, folded by whole circles towards zero;
 // a slightly negative result stays negative.
-Radians ArcMinutesToRadians(Extended v);
+Radians ArcMinutesToRadians(double v);
 // The four samples of body `b` (0-based) for sample day S (days since the
 // epoch), read from a window whose first record is `firstRecord`.
 Samples WindowSamples(std::span<const std::uint8_t, kWindowBytes> window, long firstRecord, int b,

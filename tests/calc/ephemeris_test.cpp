@@ -45,11 +45,10 @@ TEST(EphemerisCubic, PassesThroughTheSamplesAndReproducesCubics) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Cubic(p, k), p[static_cast<std::size_t>(k)]);
     // u³ sampled at 0..3 is reproduced between the samples.
     const Samples cube = {0, 1, 8, 27};
-    for (Extended u : {1.0L, 1.25L, 1.5L, 1.999L})
-        EXPECT_NEAR(static_cast<double>(Cubic(cube, u)), static_cast<double>(u * u * u), 1e-12);
+    for (double u : {1.0, 1.25, 1.5, 1.999}) EXPECT_NEAR(Cubic(cube, u), u * u * u, 1e-12);
     // The middle of the wrapped Moon sequence is 21600' and folds back to 0°.
-    EXPECT_NEAR(static_cast<double>(Cubic(p, 1.5L)), 21600.0, 1e-12);
-    EXPECT_NEAR(static_cast<double>(ArcMinutesToRadians(Cubic(p, 1.75L))),
+    EXPECT_NEAR(Cubic(p, 1.5), 21600.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(ArcMinutesToRadians(Cubic(p, 1.75))),
                 static_cast<double>(10.0L / 60 / 180 * kPi), 1e-15);
 }
 
@@ -58,8 +57,8 @@ TEST(EphemerisCubic, FoldsWholeCirclesTowardsZeroAndKeepsSmallNegatives) {
                 static_cast<double>(20.0L / 60 / 180 * kPi), 1e-15);
     EXPECT_NEAR(static_cast<double>(ArcMinutesToRadians(43210)),
                 static_cast<double>(10.0L / 60 / 180 * kPi), 1e-15);
-    EXPECT_LT(ArcMinutesToRadians(-12.1875L), 0);
-    EXPECT_NEAR(static_cast<double>(ArcMinutesToRadians(-12.1875L)),
+    EXPECT_LT(ArcMinutesToRadians(-12.1875), 0);
+    EXPECT_NEAR(static_cast<double>(ArcMinutesToRadians(-12.1875)),
                 static_cast<double>(-12.1875L / 60 / 180 * kPi), 1e-15);
 }
 
@@ -122,33 +121,6 @@ TEST(EphemerisOrder, FastOrderEqualsTheExchangeSortTiesIncluded) {
         ExchangeSortByLongitude(plain);
         ASSERT_EQ(fast.order, plain.order) << "round " << round;
     }
-}
-
-TEST(EphemerisCubic, ProbeComparisonMatchesDividedValues) {
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> numerator(-8e5, 8e5);
-    for (int i = 0; i < 20000; ++i) {
-        const Extended n = numerator(random);
-        const Extended v = n / 6;
-        Extended probe = n;
-        switch (i % 4) {
-        case 0:
-            probe = n - 1e-3L;
-            break;
-        case 1:
-            probe = std::nextafter(n, -1e9L);
-            break;
-        case 2:
-            probe = std::nextafter(std::nextafter(n, -1e9L), -1e9L);
-            break;
-        default:
-            probe = std::nextafter(n, 1e9L);
-            break;
-        }
-        EXPECT_EQ(ProbeIsBehind(probe, n, v), probe / 6 < v) << static_cast<double>(n) << " " << i;
-    }
-    EXPECT_FALSE(ProbeIsBehind(5, 5, Extended{5} / 6));
-    EXPECT_TRUE(ProbeIsBehind(-1, 0, 0));
 }
 
 // ---- Small files ------------------------------------------------------------
@@ -339,7 +311,7 @@ TEST_F(DeliveredEphemeris, RecordStartGivesTheStoredSamples) {
             const auto at = static_cast<std::size_t>(kLayout[static_cast<std::size_t>(b)].offset);
             const int sample = record[at] | record[at + 1] << 8;
             EXPECT_NEAR(static_cast<double>(out.longitude[static_cast<std::size_t>(b + 1)]),
-                        static_cast<double>(ArcMinutes(sample)), 1e-15)
+                        static_cast<double>(ArcMinutes(sample)), 1e-14) // a few double ulps
                 << "record " << r << " body " << b + 1;
         }
     }
@@ -457,10 +429,12 @@ TEST_F(DeliveredEphemeris, LuminariesAndNodesNeverRetrogradeAndTheNodesOppose) {
     for (int slot = 3; slot <= 10; ++slot) EXPECT_GT(retrograde[slot], steps / 20) << slot;
 }
 
-// The reader divides by intervals through exact reciprocals, skips divisions
-// whose result is known and compares probe numerators: the results must be
-// those of the formulas taken literally, bit for bit.
-TEST_F(DeliveredEphemeris, EqualsTheLiteralFormulasBitForBit) {
+// The reader takes sample days by shifts, divides by intervals through exact
+// reciprocals, works in double precision and compares probe numerators: its
+// results must be those of the formulas taken literally in extended precision,
+// within rounding (1e-13 rad is 3e-10 arc minutes), and the same retrograde
+// flags wherever the two cubic values are not within rounding of each other.
+TEST_F(DeliveredEphemeris, AgreesWithTheLiteralFormulasInExtendedPrecision) {
     std::ifstream in(File(), std::ios::binary);
     const JulianSpan span = EphemerisSpan();
     std::mt19937_64 random(3);
@@ -502,11 +476,13 @@ TEST_F(DeliveredEphemeris, EqualsTheLiteralFormulasBitForBit) {
             Extended lon = d / 180 * kPi;
             if (lon < 0) lon += kTwoPi;
             const int step = kLayout[static_cast<std::size_t>(b)].retroStep;
-            const bool retro = step != 0 && cubic(u + step * 0.0005L / h) < v;
-            ASSERT_EQ(out.longitude[b + 1], lon)
+            const Extended probe = step != 0 ? cubic(u + step * 0.0005L / h) : v;
+            ASSERT_NEAR(static_cast<double>(out.longitude[b + 1]), static_cast<double>(lon), 1e-13)
                 << "JD " << static_cast<double>(jd) << " body " << b + 1;
-            ASSERT_EQ(out.retrograde[b + 1], retro)
-                << "JD " << static_cast<double>(jd) << " body " << b + 1;
+            if (std::fabs(probe - v) > 1e-9L) {
+                ASSERT_EQ(out.retrograde[b + 1], probe < v)
+                    << "JD " << static_cast<double>(jd) << " body " << b + 1;
+            }
         }
     }
 }
