@@ -91,9 +91,34 @@ struct PlacidusRoot {
     SinCosD trig; // of d
 };
 
-// Newton on d − c·DSA(d) = x from d with its sine and cosine. Nothing when
-// the iteration meets a domain error or does not settle.
-std::optional<PlacidusRoot> SolvePlacidusD(double c, double x, double k, double d, SinCosD trig) {
+// One Halley step on d − c·DSA(d) = x from d0 = x + c·π/2, where the
+// residual is −c·arcsin(h), h = k sin d0: it lands so near the root that
+// Newton mostly settles in its first round instead of the third. arcsin comes
+// from its series to h⁵, as only the landing place depends on it; a step
+// whose second-order factor grows large (near the polar circles) stays a
+// Newton step. For |k| < 1 only: beyond, DSA does not exist everywhere and
+// the iteration starts at d0 itself.
+void MoveTowardsPlacidusRoot(double c, double k, double& d, SinCosD& trig) {
+    if (!(std::fabs(k) < 1.0)) return;
+    const double h = k * trig.sin;
+    const double z = h * h;
+    const double root = std::sqrt(1.0 - z);
+    const double residual = -c * h * (1.0 + z * (1.0 / 6 + z * (3.0 / 40)));
+    const double slope = 1.0 - c * k * trig.cos / root;
+    const double curvature = c * h * (1.0 - k * k) / (root * root * root);
+    const double newton = residual / slope;
+    const double q = residual * curvature / (2 * slope * slope);
+    const double step = std::fabs(q) <= 0.5 ? -newton / (1.0 - q) : -newton;
+    d += step;
+    trig = Rotated(trig, FastSinCos(step));
+}
+
+// Newton on d − c·DSA(d) = x from near x + c·π/2, given that start's sine
+// and cosine. Nothing when the iteration meets a domain error or does not
+// settle.
+std::optional<PlacidusRoot> SolvePlacidusD(double c, double x, double k, SinCosD trig) {
+    double d = x + c * kHalfPiD;
+    MoveTowardsPlacidusRoot(c, k, d, trig);
     for (int round = 0; round < kPlacidusMaxRounds; ++round) {
         const double s = -k * trig.sin;
         const double root = std::sqrt(1.0 - s * s);
@@ -132,7 +157,7 @@ double PlacidusCusp(int k, const FrameTrig& t, bool& failed) {
     const double x = t.ramc + static_cast<double>(b - std::abs(b)) * kSixthPiD;
     // The start x + c·π/2 is RAMC + (b − 3)·π/6.
     const SinCosD start = Rotated(t.ramcTrig, kTwelfths[(b + 9) % 12]);
-    const auto root = SolvePlacidusD(c, x, t.k, x + c * kHalfPiD, start);
+    const auto root = SolvePlacidusD(c, x, t.k, start);
     if (!root) {
         failed = true;
         return 0;
@@ -226,7 +251,7 @@ Radians AscendantFor(Radians x, const HouseFrame& f) {
 std::optional<Radians> SolvePlacidusRightAscension(Extended c, Radians x, Extended k) {
     const double start = static_cast<double>(x) + static_cast<double>(c) * kHalfPiD;
     const auto root = SolvePlacidusD(static_cast<double>(c), static_cast<double>(x),
-                                     static_cast<double>(k), start, FastSinCos(start));
+                                     static_cast<double>(k), FastSinCos(start));
     if (!root) return std::nullopt;
     return static_cast<Radians>(root->d);
 }
