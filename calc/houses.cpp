@@ -104,11 +104,14 @@ void MoveTowardsPlacidusRoot(double c, double k, double& d, SinCosD& trig) {
     const double z = h * h;
     const double root = std::sqrt(1.0 - z);
     const double residual = -c * h * (1.0 + z * (1.0 / 6 + z * (3.0 / 40)));
-    const double slope = 1.0 - c * k * trig.cos / root;
-    const double curvature = c * h * (1.0 - k * k) / (root * root * root);
-    const double newton = residual / slope;
-    const double q = residual * curvature / (2 * slope * slope);
-    const double step = std::fabs(q) <= 0.5 ? -newton / (1.0 - q) : -newton;
+    const double inverseRoot = 1.0 / root;
+    const double slope = 1.0 - c * k * trig.cos * inverseRoot;
+    const double curvature = c * h * (1.0 - k * k) * (inverseRoot * inverseRoot * inverseRoot);
+    // Halley: −2·f·f' / (2·f'² − f·f''), as long as |f·f''| stays within f'².
+    const double bend = residual * curvature;
+    const double step = std::fabs(bend) <= slope * slope
+                            ? -2 * residual * slope / (2 * slope * slope - bend)
+                            : -residual / slope;
     d += step;
     trig = Rotated(trig, FastSinCos(step));
 }
