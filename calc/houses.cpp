@@ -86,9 +86,14 @@ double AscendantD(SinCosD x, const FrameTrig& t) {
     return EclipticFromRAD({-(x.sin * ex - x.cos * ey), -(x.cos * ex + x.sin * ey)}, t);
 }
 
-struct PlacidusRoot {
-    double d;
+// A Placidus iteration: d with its sine and cosine, on d − c·DSA(d) = x.
+struct PlacidusSolve {
+    enum class State { Running, Settled, Failed };
+    double c = 0;
+    double x = 0;
+    double d = 0;
     SinCosD trig; // of d
+    State state = State::Running;
 };
 
 // One Halley step on d − c·DSA(d) = x from d0 = x + c·π/2, where the
@@ -116,29 +121,50 @@ void MoveTowardsPlacidusRoot(double c, double k, double& d, SinCosD& trig) {
     trig = Rotated(trig, FastSinCos(step));
 }
 
-// Newton on d − c·DSA(d) = x from near x + c·π/2, given that start's sine
-// and cosine. Nothing when the iteration meets a domain error or does not
-// settle.
-std::optional<PlacidusRoot> SolvePlacidusD(double c, double x, double k, SinCosD trig) {
-    double d = x + c * kHalfPiD;
-    MoveTowardsPlacidusRoot(c, k, d, trig);
-    for (int round = 0; round < kPlacidusMaxRounds; ++round) {
-        const double s = -k * trig.sin;
-        const double root = std::sqrt(1.0 - s * s);
-        const double residual = d - c * ArcCosD(s, root) - x;
-        const double slope = c * k * trig.cos;
-        const double step = residual / (slope / root - 1.0);
-        d += step;
-        if (!std::isfinite(residual) || !std::isfinite(d)) return std::nullopt;
-        // The new d's sine and cosine by turning the old ones; the steps stay
-        // mostly well inside ±π/4, where FastSinCos needs no reduction.
-        trig = Rotated(trig, FastSinCos(step));
-        if (std::fabs(residual) <= static_cast<double>(kPlacidusTolerance))
-            return PlacidusRoot{d, trig};
+// From near x + c·π/2, given that start's sine and cosine.
+PlacidusSolve StartPlacidus(double c, double x, double k, SinCosD trig) {
+    PlacidusSolve p{c, x, x + c * kHalfPiD, trig};
+    MoveTowardsPlacidusRoot(c, k, p.d, p.trig);
+    return p;
+}
+
+// One Newton round; a domain error fails the iteration.
+void PlacidusRound(PlacidusSolve& p, double k) {
+    const double s = -k * p.trig.sin;
+    const double root = std::sqrt(1.0 - s * s);
+    const double residual = p.d - p.c * ArcCosD(s, root) - p.x;
+    const double slope = p.c * k * p.trig.cos;
+    const double step = residual / (slope / root - 1.0);
+    p.d += step;
+    if (!std::isfinite(residual) || !std::isfinite(p.d)) {
+        p.state = PlacidusSolve::State::Failed;
+        return;
     }
-    // No natural end when the iteration does not settle: past the cap it
-    // counts as a numerical failure like a domain error.
-    return std::nullopt;
+    // The new d's sine and cosine by turning the old ones; the steps stay
+    // mostly well inside ±π/4, where FastSinCos needs no reduction.
+    p.trig = Rotated(p.trig, FastSinCos(step));
+    if (std::fabs(residual) <= static_cast<double>(kPlacidusTolerance))
+        p.state = PlacidusSolve::State::Settled;
+}
+
+// Newton until every iteration has settled or failed; one still running
+// after kPlacidusMaxRounds rounds does not settle and counts as a numerical
+// failure like a domain error. Several iterations run round by round side
+// by side: they are independent, so the processor overlaps their long chains
+// of dependent operations.
+template <size_t N>
+void RunPlacidus(std::array<PlacidusSolve, N>& solves, double k) {
+    for (int round = 0; round < kPlacidusMaxRounds; ++round) {
+        bool running = false;
+        for (PlacidusSolve& p : solves) {
+            if (p.state != PlacidusSolve::State::Running) continue;
+            PlacidusRound(p, k);
+            running = running || p.state == PlacidusSolve::State::Running;
+        }
+        if (!running) return;
+    }
+    for (PlacidusSolve& p : solves)
+        if (p.state == PlacidusSolve::State::Running) p.state = PlacidusSolve::State::Failed;
 }
 
 // sin and cos of the multiples of π/6, by twelfths of the circle.
@@ -152,20 +178,28 @@ constexpr SinCosD kTwelfths[12] = {
 
 // Placidus: cusps 1 and 10 need no iteration; the others divide the semi-arc
 // of their own ecliptic point.
-double PlacidusCusp(int k, const FrameTrig& t, bool& failed) {
-    if (k == 1) return AscendantD(t.ramcTrig, t);
-    if (k == 10) return EclipticFromRAD(t.ramcTrig, t);
-    const int b = k - 7;
-    const double c = static_cast<double>(std::abs(b)) / 3.0 - 1.0;
-    const double x = t.ramc + static_cast<double>(b - std::abs(b)) * kSixthPiD;
-    // The start x + c·π/2 is RAMC + (b − 3)·π/6.
-    const SinCosD start = Rotated(t.ramcTrig, kTwelfths[(b + 9) % 12]);
-    const auto root = SolvePlacidusD(c, x, t.k, start);
-    if (!root) {
-        failed = true;
-        return 0;
+void PlacidusCusps(std::array<double, kSlotCusps>& cusps, std::array<bool, kSlotCusps>& failed,
+                   const FrameTrig& t) {
+    cusps[0] = EclipticFromRAD(t.ramcTrig, t);
+    cusps[3] = AscendantD(t.ramcTrig, t);
+    // Slots of cusps 11, 12, 2, 3.
+    constexpr size_t kSlots[4] = {1, 2, 4, 5};
+    constexpr int kCusps[4] = {11, 12, 2, 3};
+    std::array<PlacidusSolve, 4> solves;
+    for (size_t i = 0; i < solves.size(); ++i) {
+        const int b = kCusps[i] - 7;
+        const double c = static_cast<double>(std::abs(b)) / 3.0 - 1.0;
+        const double x = t.ramc + static_cast<double>(b - std::abs(b)) * kSixthPiD;
+        // The start x + c·π/2 is RAMC + (b − 3)·π/6.
+        solves[i] = StartPlacidus(c, x, t.k, Rotated(t.ramcTrig, kTwelfths[(b + 9) % 12]));
     }
-    return EclipticFromRAD(root->trig, t);
+    RunPlacidus(solves, t.k);
+    for (size_t i = 0; i < solves.size(); ++i) {
+        if (solves[i].state == PlacidusSolve::State::Settled)
+            cusps[kSlots[i]] = EclipticFromRAD(solves[i].trig, t);
+        else
+            failed[kSlots[i]] = true;
+    }
 }
 
 // Koch: the Ascendants of the moments that divide the diurnal semi-arc of the
@@ -219,8 +253,7 @@ SlotCusps CuspsFromTrig(HouseSystemCode system, const FrameTrig& t) {
         if (system == kKoch) {
             KochCusps(values, t);
         } else {
-            for (size_t i = 0; i < kSlotCusps; ++i)
-                values[i] = PlacidusCusp(kCusps[i], t, cusps.failed[i]);
+            PlacidusCusps(values, cusps.failed, t);
         }
         break;
     case kEqualHouses: {
@@ -252,11 +285,13 @@ Radians AscendantFor(Radians x, const HouseFrame& f) {
 }
 
 std::optional<Radians> SolvePlacidusRightAscension(Extended c, Radians x, Extended k) {
-    const double start = static_cast<double>(x) + static_cast<double>(c) * kHalfPiD;
-    const auto root = SolvePlacidusD(static_cast<double>(c), static_cast<double>(x),
-                                     static_cast<double>(k), FastSinCos(start));
-    if (!root) return std::nullopt;
-    return static_cast<Radians>(root->d);
+    const double cd = static_cast<double>(c);
+    const double xd = static_cast<double>(x);
+    const double kd = static_cast<double>(k);
+    std::array<PlacidusSolve, 1> solve{StartPlacidus(cd, xd, kd, FastSinCos(xd + cd * kHalfPiD))};
+    RunPlacidus(solve, kd);
+    if (solve[0].state != PlacidusSolve::State::Settled) return std::nullopt;
+    return static_cast<Radians>(solve[0].d);
 }
 
 Radians MidheavenOf(const HouseFrame& f) {
