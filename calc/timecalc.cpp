@@ -384,7 +384,7 @@ namespace {
 Radians ApparentSiderealAngle(Extended centuries, Radians nutationInLongitude,
                               Radians trueObliquity, PackedDMS longitude) {
     return Wrap2Pi(GreenwichMeanSiderealAngle(centuries) +
-                   nutationInLongitude * std::cos(static_cast<double>(trueObliquity)) -
+                   nutationInLongitude * FastSinCos(static_cast<double>(trueObliquity)).cos -
                    DegToRad(DmsToDec(longitude)));
 }
 
