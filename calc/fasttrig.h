@@ -126,21 +126,25 @@ inline SinCosD FastSinCos(double x) {
             kSigns[((quadrant + 1) >> 1) & 1] * parts[odd ^ 1]};
 }
 
-// atan2(y, x) in [−π, π]. Both arguments 0, infinite and NaN arguments go to
-// libm; the sign of a zero y is not kept (atan2(−0, −1) is π).
+// atan2(y, x) in [−π, π]. Both arguments 0, arguments beyond 1e300 in
+// magnitude, infinite and NaN ones go to libm; the sign of a zero y is not
+// kept (atan2(−0, −1) is π).
 inline double FastAtan2(double y, double x) {
     constexpr double kPiOver2Hi = 1.57079632679489655800e+00;
     constexpr double kPiOver2Lo = 6.12323399573676603587e-17;
     constexpr double kPiHi = 3.1415926535897931160e+00;
     constexpr double kPiLo = 1.2246467991473531772e-16;
+    // The reduction adds and doubles its arguments: beyond this they could
+    // overflow.
+    constexpr double kLargest = 1e300;
     const double ax = std::fabs(x);
     const double ay = std::fabs(y);
     double a = 0;
     if (ay <= ax) {
-        if (!(ax <= 1.7976931348623157e308) || ax == 0) return std::atan2(y, x);
+        if (!(ax <= kLargest) || ax == 0) return std::atan2(y, x);
         a = fasttrig_detail::AtanOfRatio(ay, ax);
     } else {
-        if (!(ay <= 1.7976931348623157e308)) return std::atan2(y, x);
+        if (!(ay <= kLargest)) return std::atan2(y, x);
         a = kPiOver2Hi - (fasttrig_detail::AtanOfRatio(ax, ay) - kPiOver2Lo);
     }
     if (x < 0) a = kPiHi - (a - kPiLo);

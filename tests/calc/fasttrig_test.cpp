@@ -53,6 +53,11 @@ TEST(FastTrig, Atan2AgreesWithExtendedLibmInEveryOctant) {
                           Case{1, 1, pi / 4}, Case{-1, -1, -3 * pi / 4}, Case{1, inf, 0},
                           Case{inf, 1, pi / 2}, Case{inf, -inf, 3 * pi / 4}})
         EXPECT_DOUBLE_EQ(FastAtan2(c.y, c.x), c.expected) << c.y << ", " << c.x;
+    // Near the largest doubles the reduction's sums would overflow.
+    for (double big : {1e300, 1e307, 1.7e308})
+        for (double ratio : {0.3, 0.5, 0.9, 1.0})
+            EXPECT_NEAR(FastAtan2(-big * ratio, big), std::atan2(-big * ratio, big), 2 * kAbsolute)
+                << big << " " << ratio;
     EXPECT_TRUE(std::isnan(FastAtan2(std::nan(""), 1)));
     EXPECT_TRUE(std::isnan(FastAtan2(1, std::nan(""))));
 }
