@@ -117,6 +117,7 @@ void MoveTowardsPlacidusRoot(double c, double k, double& d, SinCosD& trig) {
     const double step = std::fabs(bend) <= slope * slope
                             ? -2 * residual * slope / (2 * slope * slope - bend)
                             : -residual / slope;
+    if (!std::isfinite(step)) return; // h at ±1 by rounding, with |k| next to 1
     d += step;
     trig = Rotated(trig, FastSinCos(step));
 }
