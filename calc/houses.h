@@ -40,8 +40,9 @@ bool IsPolarFrame(const HouseFrame& f);
 Radians AscendantFor(Radians x, const HouseFrame& f);
 // Placidus: the right ascension d of the cusp whose point has covered the
 // fraction c of its diurnal semi-arc DSA(d), i.e. d − c·DSA(d) = x, by Newton
-// from x + c·π/2, with k = tan φ · tan ε. Nothing when the iteration meets a
-// domain error or does not settle within kPlacidusMaxRounds rounds.
+// from x + c·π/2 (for |k| < 1 first moved near the root by one Halley step),
+// with k = tan φ · tan ε. Nothing when the iteration meets a domain error or
+// does not settle within kPlacidusMaxRounds rounds.
 std::optional<Radians> SolvePlacidusRightAscension(Extended c, Radians x, Extended k);
 
 // The ecliptic longitude culminating at the frame's RAMC.

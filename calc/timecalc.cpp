@@ -1,10 +1,13 @@
 #include "calc/timecalc.h"
 
+#include "calc/fasttrig.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace zyn {
 
@@ -139,38 +142,168 @@ namespace {
 
 // cos and sin of an angle, multiplied as unit complex numbers: the sines of
 // the 35 combined arguments follow from those of the five fundamental ones
-// by a few products instead of 35 calls of sin and cos.
+// by products instead of 35 calls of sin and cos.
 struct Turn {
     double c, s;
 };
 
 Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
 
-// Every term combines at most four of the five arguments; its factors are
-// entries of a table of turns, 5 per argument for the multiples −2..2 (the
-// series uses no larger ones), the unused ones padded with the turn 0.
-constexpr int kFactorsPerTerm = 4;
-constexpr int kNoTurn = 2; // multiple 0 of the first argument
+// A term's argument as multiples of D, M, M', F and Ω.
+using Multiples = std::array<int, 5>;
 
-using TermFactors = std::array<unsigned char, kFactorsPerTerm>;
+constexpr Multiples Negated(Multiples m) {
+    for (int& x : m) x = -x;
+    return m;
+}
 
-constexpr auto kTermFactors = [] {
-    std::array<TermFactors, std::size(kNutationTerms)> all{};
-    for (size_t i = 0; i < all.size(); ++i) {
-        const NutationTerm& term = kNutationTerms[i];
-        const int multiples[5] = {term.d, term.m, term.mm, term.f, term.om};
-        TermFactors factors{kNoTurn, kNoTurn, kNoTurn, kNoTurn};
-        size_t used = 0;
-        for (int arg = 0; arg < 5; ++arg) {
-            if (multiples[arg] == 0) continue;
-            if (multiples[arg] < -2 || multiples[arg] > 2 || used == factors.size())
-                throw "nutation term outside the table of turns";
-            factors[used++] = static_cast<unsigned char>(5 * arg + multiples[arg] + 2);
+constexpr Multiples Sum(Multiples a, Multiples b, int signA, int signB) {
+    for (size_t i = 0; i < a.size(); ++i) a[i] = signA * a[i] + signB * b[i];
+    return a;
+}
+
+constexpr int Size(const Multiples& m) {
+    int n = 0;
+    for (int x : m) n += x < 0 ? -x : x;
+    return n;
+}
+
+// One turn built from two earlier ones: ±turn a times ±turn b, a negated
+// turn being the conjugate.
+struct TurnProduct {
+    size_t a = 0, b = 0;
+    bool negateA = false, negateB = false;
+};
+
+// The order in which the turns of all terms are built, each by one product
+// of two earlier turns (a few only as steps towards a term). Turn 0 is the
+// angle 0, turns 1..5 those of D, M, M', F and Ω; products[i] builds turn
+// kFundamentalTurns + i.
+constexpr size_t kFundamentalTurns = 6;
+constexpr size_t kMaxTurns = 64;
+struct NutationPlan {
+    std::array<Multiples, kMaxTurns> argument{};
+    std::array<TurnProduct, kMaxTurns> products{};
+    size_t turns = kFundamentalTurns;
+    std::array<size_t, std::size(kNutationTerms)> termTurn{};
+    std::array<bool, std::size(kNutationTerms)> termNegated{}; // the term's argument is −turn's
+};
+
+// The turn whose argument is m or −m, if built.
+constexpr bool FindTurn(const NutationPlan& plan, const Multiples& m, size_t& turn, bool& negated) {
+    for (size_t i = 0; i < plan.turns; ++i) {
+        if (plan.argument[i] == m || plan.argument[i] == Negated(m)) {
+            turn = i;
+            negated = plan.argument[i] != m;
+            return true;
         }
-        all[i] = factors;
     }
-    return all;
+    return false;
+}
+
+constexpr size_t AddProduct(NutationPlan& plan, const TurnProduct& p) {
+    if (plan.turns == kMaxTurns) throw "nutation plan: too many turns";
+    plan.argument[plan.turns] =
+        Sum(plan.argument[p.a], plan.argument[p.b], p.negateA ? -1 : 1, p.negateB ? -1 : 1);
+    plan.products[plan.turns - kFundamentalTurns] = p;
+    return plan.turns++;
+}
+
+// Builds the turn of m (or −m): by one product of two built turns where
+// there are such, else from the built turn nearest to m and the rest.
+constexpr void BuildTurn(NutationPlan& plan, const Multiples& m) {
+    size_t found = 0;
+    bool negated = false;
+    if (FindTurn(plan, m, found, negated)) return;
+    for (size_t a = 1; a < plan.turns; ++a)
+        for (size_t b = a; b < plan.turns; ++b)
+            for (int signs = 0; signs < 4; ++signs) {
+                const TurnProduct p{a, b, (signs & 1) != 0, (signs & 2) != 0};
+                if (Sum(plan.argument[a], plan.argument[b], p.negateA ? -1 : 1,
+                        p.negateB ? -1 : 1) == m) {
+                    AddProduct(plan, p);
+                    return;
+                }
+            }
+    TurnProduct nearest;
+    int restSize = Size(m);
+    for (size_t a = 1; a < plan.turns; ++a)
+        for (bool negate : {false, true}) {
+            const int size = Size(Sum(m, plan.argument[a], 1, negate ? 1 : -1));
+            if (size < restSize) {
+                restSize = size;
+                nearest.a = a;
+                nearest.negateA = negate;
+            }
+        }
+    if (nearest.a == 0) throw "nutation plan: no turn brings the argument nearer";
+    const Multiples rest = Sum(m, plan.argument[nearest.a], 1, nearest.negateA ? 1 : -1);
+    BuildTurn(plan, rest);
+    FindTurn(plan, rest, nearest.b, nearest.negateB);
+    AddProduct(plan, nearest);
+}
+
+constexpr NutationPlan kNutationPlan = [] {
+    NutationPlan plan;
+    for (size_t i = 1; i < kFundamentalTurns; ++i) plan.argument[i][i - 1] = 1;
+    // Small arguments first: the larger ones then mostly take one product.
+    std::array<size_t, std::size(kNutationTerms)> order{};
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto multiples = [](size_t i) {
+        const NutationTerm& t = kNutationTerms[i];
+        return Multiples{t.d, t.m, t.mm, t.f, t.om};
+    };
+    for (size_t i = 1; i < order.size(); ++i) // insertion sort: stable
+        for (size_t j = i; j > 0 && Size(multiples(order[j])) < Size(multiples(order[j - 1])); --j)
+            std::swap(order[j], order[j - 1]);
+    for (size_t i : order) BuildTurn(plan, multiples(i));
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!FindTurn(plan, multiples(i), plan.termTurn[i], plan.termNegated[i]))
+            throw "nutation plan: a term without its turn";
+    return plan;
 }();
+
+// No more products than terms (32 for the 35).
+static_assert(kNutationPlan.turns - kFundamentalTurns <= std::size(kNutationTerms));
+
+using Turns = std::array<Turn, kNutationPlan.turns>;
+
+template <bool Negate>
+Turn Signed(Turn x) {
+    if constexpr (Negate) return {x.c, -x.s};
+    return x;
+}
+
+// The products and the sums run unrolled, with the plan's indices and the
+// terms' coefficients as constants.
+template <size_t... P>
+void BuildTurns(Turns& turns, std::index_sequence<P...>) {
+    constexpr const auto& p = kNutationPlan.products;
+    ((turns[kFundamentalTurns + P] =
+          Signed<p[P].negateA>(turns[p[P].a]) * Signed<p[P].negateB>(turns[p[P].b])),
+     ...);
+}
+
+template <size_t I>
+void AddTerm(const Turns& turns, double t, double& psi, double& eps) {
+    constexpr NutationTerm term = kNutationTerms[I];
+    const Turn arg = Signed<kNutationPlan.termNegated[I]>(turns[kNutationPlan.termTurn[I]]);
+    if constexpr (term.psiT != 0)
+        psi += (term.psi + term.psiT * t) * arg.s;
+    else
+        psi += term.psi * arg.s;
+    if constexpr (term.epsT != 0)
+        eps += (term.eps + term.epsT * t) * arg.c;
+    else if constexpr (term.eps != 0)
+        eps += term.eps * arg.c;
+}
+
+// Smallest terms first, for the rounding.
+template <size_t... I>
+void AddTerms(const Turns& turns, double t, double& psi, double& eps, std::index_sequence<I...>) {
+    constexpr size_t kLast = sizeof...(I) - 1;
+    (AddTerm<kLast - I>(turns, t, psi, eps), ...);
+}
 
 Nutation ComputeNutation(Extended centuries) {
     // Double precision is ample for a few arc seconds of nutation.
@@ -182,26 +315,16 @@ Nutation ComputeNutation(Extended centuries) {
         ArgumentRad(93.27191, 483202.017538, -0.0036825, 1.0 / 327270, t),  // F
         ArgumentRad(125.04452, -1934.136261, 0.0020708, 1.0 / 450000, t),   // Ω
     };
-    std::array<Turn, 25> turns{};
-    for (size_t arg = 0; arg < 5; ++arg) {
-        const Turn one{std::cos(args[arg]), std::sin(args[arg])};
-        const Turn two = one * one;
-        turns[5 * arg + 0] = {two.c, -two.s};
-        turns[5 * arg + 1] = {one.c, -one.s};
-        turns[5 * arg + 2] = {1, 0};
-        turns[5 * arg + 3] = one;
-        turns[5 * arg + 4] = two;
+    Turns turns{};
+    turns[0] = {1, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        const SinCosD x = FastSinCos(args[i]);
+        turns[i + 1] = {x.cos, x.sin};
     }
+    BuildTurns(turns, std::make_index_sequence<kNutationPlan.turns - kFundamentalTurns>());
     double psi = 0;
     double eps = 0;
-    // Smallest terms first, for the rounding.
-    for (size_t i = std::size(kNutationTerms); i-- > 0;) {
-        const NutationTerm& term = kNutationTerms[i];
-        const TermFactors& k = kTermFactors[i];
-        const Turn arg = (turns[k[0]] * turns[k[1]]) * (turns[k[2]] * turns[k[3]]);
-        psi += (term.psi + term.psiT * t) * arg.s;
-        eps += (term.eps + term.epsT * t) * arg.c;
-    }
+    AddTerms(turns, t, psi, eps, std::make_index_sequence<std::size(kNutationTerms)>());
     return {psi * 1e-4 * kRadPerArcSecond, eps * 1e-4 * kRadPerArcSecond};
 }
 
@@ -261,7 +384,7 @@ namespace {
 Radians ApparentSiderealAngle(Extended centuries, Radians nutationInLongitude,
                               Radians trueObliquity, PackedDMS longitude) {
     return Wrap2Pi(GreenwichMeanSiderealAngle(centuries) +
-                   nutationInLongitude * std::cos(static_cast<double>(trueObliquity)) -
+                   nutationInLongitude * FastSinCos(static_cast<double>(trueObliquity)).cos -
                    DegToRad(DmsToDec(longitude)));
 }
 
