@@ -104,7 +104,8 @@ private:
     void BuildIndex() const;
 
     int count_ = 0;
-    // Packed records (detail::AspectWord); only the first count_ are valid.
+    // Packed records as the searches write them (deviation in bits 0..31, kind
+    // 32..39, second point 40..47, first 48..55); the first count_ are valid.
     std::array<std::uint64_t, kCapacity> words_{};
     mutable bool indexed_ = false;
     mutable std::array<PointIndex, kAspectPointCount + 1> index_{}; // by point number, 0 unused
