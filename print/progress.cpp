@@ -59,9 +59,11 @@ void TPrintProgress::Attach(TZynPrinter& engine) {
     running_ = true;
     cancelButton_->setEnabled(true);
     status_->clear();
+    shown_.clear();
     engine.onStatus = [this](const QString& text) {
         if (cancel_) return; // the cancel message stays
         if (status_->text() != text) {
+            shown_.append(text);
             status_->setText(text);
             status_->repaint();
         }

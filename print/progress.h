@@ -6,6 +6,7 @@
 #include "print/printer.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,8 @@ public:
 
     bool CancelRequested() const { return cancel_; }
     QString StatusText() const;
+    // Every status line the current (or last) job has shown, in order.
+    const QStringList& ShownStatuses() const { return shown_; }
     // The printer line ("Printer: " and its name) and the message shown when
     // the job is cancelled, in the interface language.
     void SetPrinterLine(const QString& text);
@@ -51,6 +54,7 @@ private:
     QLabel* status_;
     QLabel* printer_;
     QPushButton* cancelButton_;
+    QStringList shown_;
     QString cancelledText_ = QStringLiteral("Printing cancelled.");
     bool cancel_ = false;
     bool running_ = false;

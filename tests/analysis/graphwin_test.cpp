@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "tests/support/modal.h"
 #include "tests/support/programtest.h"
 #include "wheel/ui/wheelwin.h"
 
@@ -24,7 +25,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -49,20 +49,20 @@ struct Seen {
 // and closes it.
 std::optional<Seen> Click(QWidget* w, QPoint at) {
     std::optional<Seen> seen;
-    QTimer::singleShot(0, [&seen] {
-        auto* dialog = qobject_cast<TfrmInterp*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        seen = Seen{dialog->windowTitle(),
-                    dialog->Keyword(),
-                    dialog->Text(),
-                    dialog->findChild<QWidget*>(QStringLiteral("Panel3"))->isVisible(),
-                    dialog->findChild<QWidget*>(QStringLiteral("AspectMeter1"))->isVisible(),
-                    dialog->MeterValue(),
-                    dialog->property("zynHelpContext").toInt()};
-        dialog->reject();
-    });
+    test::ModalWatch watch(
+        [&seen](QWidget& w) {
+            auto* dialog = qobject_cast<TfrmInterp*>(&w);
+            seen = Seen{dialog->windowTitle(),
+                        dialog->Keyword(),
+                        dialog->Text(),
+                        dialog->findChild<QWidget*>(QStringLiteral("Panel3"))->isVisible(),
+                        dialog->findChild<QWidget*>(QStringLiteral("AspectMeter1"))->isVisible(),
+                        dialog->MeterValue(),
+                        dialog->property("zynHelpContext").toInt()};
+            dialog->reject();
+        },
+        [](QWidget& w) { return qobject_cast<TfrmInterp*>(&w) != nullptr; });
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    QApplication::processEvents();
     return seen;
 }
 

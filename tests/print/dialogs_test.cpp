@@ -6,6 +6,7 @@
 #include "shell/appstate.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "tests/support/modal.h"
 #include "tests/support/programtest.h"
 #include "tests/wheel/support.h"
 
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -240,21 +240,7 @@ TEST_F(PrintDialogs, UserDefineOrbsRunsTheOrbDialog) {
     TPrintout dialog(State());
     const QString before = QString::fromStdString(State().Setup().OrbisName());
     QString chosen;
-    auto* timer = new QTimer(&dialog);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto* orbs = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!orbs || !orbs->isVisible()) return;
-        timer->stop();
-        if (auto* sets = orbs->findChild<QListWidget*>(QStringLiteral("Sets")))
-            for (int row = 0; row < sets->count() && chosen.isEmpty(); ++row)
-                if (sets->item(row)->text() != before) {
-                    sets->setCurrentRow(row);
-                    chosen = sets->item(row)->text();
-                }
-        QTest::mouseClick(orbs->findChild<QAbstractButton*>(QStringLiteral("OK")), Qt::LeftButton);
-    });
-    timer->start();
+    test::ModalWatch watch(test::ChooseAnotherOrbSet(before, chosen));
     QAction* user = dialog.OrbMenu()->findChild<QAction*>(QStringLiteral("UserDefinedOrbs"));
     ASSERT_NE(user, nullptr);
     user->trigger();

@@ -312,17 +312,24 @@ TEST_F(ReportFixture, ProgressWindowCancelStopsTheJob) {
     TPrintProgress progress;
     TZynPrinter engine;
     const QString path = dir_.filePath("p.pdf");
-    QString statusSeen;
-    // The click arrives while the job runs, through its event processing.
-    QTimer::singleShot(50, &progress, [&] {
-        statusSeen = progress.StatusText();
+    // Cancel is clicked from the job's own event processing, as soon as the
+    // window shows that printing has begun.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &progress, [&] {
+        if (!progress.StatusText().startsWith(QStringLiteral("Printing"))) return;
+        watch.stop();
         QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
     });
+    watch.start();
     const TJobResult r =
         progress.Run(engine, [&] { return WriteReportPdf(path, engine, Sources(), {}); });
+    EXPECT_FALSE(watch.isActive()) << "the window never showed a printing status";
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
-    EXPECT_TRUE(statusSeen.startsWith(QStringLiteral("Printing"))) << statusSeen.toStdString();
+    ASSERT_FALSE(progress.ShownStatuses().isEmpty());
+    EXPECT_TRUE(progress.ShownStatuses().back().startsWith(QStringLiteral("Printing")))
+        << progress.ShownStatuses().join('|').toStdString();
     EXPECT_FALSE(progress.isVisible());
     // The window said so and let no second Cancel through.
     EXPECT_EQ(progress.StatusText(), QStringLiteral("Printing cancelled."));

@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "shell/tokens.h"
 #include "tests/shell/qtapp.h"
+#include "tests/support/modal.h"
 #include "wheel/ui/charttables.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ protected:
                         d->setModal(!kModelessDialogs.contains(section));
                         if (d->isModal())
                             // Closed as soon as it runs; the orb dialog by OK.
-                            QTimer::singleShot(0, d, [d, section] {
+                            test::WhenShown(d, [d, section] {
                                 if (section == "OrbisDlg") d->setProperty("orbSetName", "Mine");
                                 section == "OrbisDlg" ? d->accept() : d->reject();
                             });
@@ -670,7 +670,7 @@ TEST_F(MainWindow, F1InAModalDialogOpensTheDialogsPageOverTheDialog) {
     main.State().Windows().Register("PageDlg", [&](TAppState&) -> QWidget* {
         auto* d = new QDialog;
         d->setModal(true);
-        QTimer::singleShot(0, d, [&, d] {
+        test::WhenShown(d, [&, d] {
             d->activateWindow();
             if (QTest::qWaitForWindowActive(d)) QTest::keyClick(d, Qt::Key_F1);
             if (auto* help = d->findChild<THelpWin*>()) {
@@ -725,22 +725,7 @@ TEST_F(MainWindow, TheSetChosenInTheOrbDialogBecomesCurrent) {
     TAppState& state = main.State();
     const QString before = QString::fromStdString(state.Setup().OrbisName());
     QString chosen;
-    auto* timer = new QTimer(&main);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        auto* sets = dialog->findChild<QListWidget*>("Sets");
-        if (sets)
-            for (int row = 0; row < sets->count() && chosen.isEmpty(); ++row)
-                if (sets->item(row)->text() != before) {
-                    sets->setCurrentRow(row);
-                    chosen = sets->item(row)->text();
-                }
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>("OK"), Qt::LeftButton);
-    });
-    timer->start();
+    test::ModalWatch watch(test::ChooseAnotherOrbSet(before, chosen));
     main.Action("mnuUserOrb")->trigger();
     ASSERT_FALSE(chosen.isEmpty()) << "the orb dialog offers a second set";
     EXPECT_EQ(QString::fromStdString(state.Setup().OrbisName()), chosen);

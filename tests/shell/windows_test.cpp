@@ -7,13 +7,13 @@
 #include "shell/texts.h"
 #include "shell/tips.h"
 #include "tests/shell/qtapp.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,30 +36,6 @@ protected:
                                     ZYN_BUILD_RESOURCES_DIR}};
 };
 
-// Presses a key on the active modal window as soon as the event loop runs.
-void PressOnModal(int key) {
-    QTimer::singleShot(0, [key] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-    });
-}
-
-void ClickOnModal(const QString& text) {
-    QTimer::singleShot(0, [text] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        for (QPushButton* b : w->findChildren<QPushButton*>())
-            if (b->isVisible() && b->text() == text) {
-                b->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << text.toStdString();
-        w->close();
-    });
-}
-
 TEST_F(ShellWindows, SplashShowsRoundedProgressWithZeroAsOne) {
     const std::pair<double, int> cases[] = {{0, 1},     {0.4, 1},   {0.5, 1}, {4, 4},    {19.5, 20},
                                             {20.4, 20}, {100, 100}, {-3, 1},  {140, 100}};
@@ -74,27 +50,33 @@ TEST_F(ShellWindows, SplashShowsRoundedProgressWithZeroAsOne) {
 }
 
 TEST_F(ShellWindows, ConfirmationIsTrueOnlyOnYes) {
-    ClickOnModal("&Yes");
-    EXPECT_TRUE(AskConfirmation(state_, "Delete?"));
-    ClickOnModal("&No");
-    EXPECT_FALSE(AskConfirmation(state_, "Delete?"));
-    PressOnModal(Qt::Key_Escape);
-    EXPECT_FALSE(AskConfirmation(state_, "Delete?"));
+    EXPECT_TRUE(test::WithModal(test::ClickButton("&Yes"),
+                                [&] { return AskConfirmation(state_, "Delete?"); }));
+    EXPECT_FALSE(test::WithModal(test::ClickButton("&No"),
+                                 [&] { return AskConfirmation(state_, "Delete?"); }));
+    EXPECT_FALSE(test::WithModal(test::PressKey(Qt::Key_Escape),
+                                 [&] { return AskConfirmation(state_, "Delete?"); }));
 }
 
 TEST_F(ShellWindows, MessageWindowsGiveCancelOnEscape) {
-    PressOnModal(Qt::Key_Escape);
-    EXPECT_EQ(ShowInformation(state_, "Saved."), MsgResult::Cancel);
-    ClickOnModal("&OK");
-    EXPECT_EQ(ShowInformation(state_, "Saved."), MsgResult::Ok);
-    PressOnModal(Qt::Key_Escape);
-    EXPECT_EQ(MessageYesNo(state_, "Go on?", "Zyn"), MsgResult::Cancel);
-    ClickOnModal("&No");
-    EXPECT_EQ(MessageYesNo(state_, "Go on?", "Zyn"), MsgResult::No);
-    ClickOnModal("&Cancel");
-    EXPECT_EQ(MessageOkCancel(state_, "Print?", "Zyn"), MsgResult::Cancel);
-    ClickOnModal("&OK");
-    EXPECT_EQ(MessageOk(state_, "Done.", "Zyn"), MsgResult::Ok);
+    EXPECT_EQ(test::WithModal(test::PressKey(Qt::Key_Escape),
+                              [&] { return ShowInformation(state_, "Saved."); }),
+              MsgResult::Cancel);
+    EXPECT_EQ(test::WithModal(test::ClickButton("&OK"),
+                              [&] { return ShowInformation(state_, "Saved."); }),
+              MsgResult::Ok);
+    EXPECT_EQ(test::WithModal(test::PressKey(Qt::Key_Escape),
+                              [&] { return MessageYesNo(state_, "Go on?", "Zyn"); }),
+              MsgResult::Cancel);
+    EXPECT_EQ(test::WithModal(test::ClickButton("&No"),
+                              [&] { return MessageYesNo(state_, "Go on?", "Zyn"); }),
+              MsgResult::No);
+    EXPECT_EQ(test::WithModal(test::ClickButton("&Cancel"),
+                              [&] { return MessageOkCancel(state_, "Print?", "Zyn"); }),
+              MsgResult::Cancel);
+    EXPECT_EQ(test::WithModal(test::ClickButton("&OK"),
+                              [&] { return MessageOk(state_, "Done.", "Zyn"); }),
+              MsgResult::Ok);
 }
 
 TEST_F(ShellWindows, MessageTextsComeFromTokensWithBuiltInFallbacks) {
@@ -288,20 +270,23 @@ TEST_F(ShellWindows, TipOfDayAtStartupHonoursTheSwitchOnDemandIgnoresIt) {
     SwitchStore store;
     store.stored = false;
     int shown = 0;
-    auto countAndClose = [&] {
-        QTimer::singleShot(0, [&] {
-            if (auto* w = qobject_cast<TFormTips*>(QApplication::activeModalWidget())) {
-                ++shown;
-                w->CloseButton()->click();
-            }
-        });
+    auto countAndClose = [&](QWidget& w) {
+        if (auto* tip = qobject_cast<TFormTips*>(&w)) {
+            ++shown;
+            tip->CloseButton()->click();
+        }
     };
-    countAndClose();
-    ShowTipOfDay(state_, tips, store.Switch(), true, nullptr);
-    QApplication::processEvents();
+    {
+        // Switched off at start-up: no window, so the watch never acts.
+        test::ModalWatch watch(countAndClose);
+        ShowTipOfDay(state_, tips, store.Switch(), true, nullptr);
+        EXPECT_FALSE(watch.Acted());
+    }
     EXPECT_EQ(shown, 0);
-    countAndClose();
-    ShowTipOfDay(state_, tips, store.Switch(), false, nullptr);
+    {
+        test::ModalWatch watch(countAndClose);
+        ShowTipOfDay(state_, tips, store.Switch(), false, nullptr);
+    }
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(store.stored, false) << "closing keeps the ticked box";
 }

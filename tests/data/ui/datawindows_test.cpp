@@ -15,6 +15,7 @@
 #include "shell/programdata.h"
 #include "shell/startup.h"
 #include "tests/data/ui/support.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -40,21 +40,9 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Runs `work` on the next modal dialog once it is shown (a dialog opened by
-// the code under test runs its own event loop).
-void WhenModal(std::function<void(QWidget&)> work) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->objectName() == QLatin1String("NameDlg"))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work(*modal);
-    });
-    timer->start();
-}
+// The dialog a field of the name dialog opens (the name dialog may itself run
+// as a modal window).
+bool NotTheNameDialog(QWidget& w) { return w.objectName() != QLatin1String("NameDlg"); }
 
 class DataWindows : public ::testing::Test {
 protected:
@@ -499,19 +487,21 @@ TEST_F(DataWindows, UnknownTownIsSavedThroughTheSavePlaceDialog) {
     Type(names, "Hour", QStringLiteral("12"));
     Type(names, "State", QStringLiteral("Denmark"));
     bool sawDialog = false, okAtFirst = true;
-    WhenModal([&](QWidget& save) {
-        sawDialog = save.objectName() == QLatin1String("SavePlaceDlg");
-        okAtFirst = Child<QPushButton>(save, "OK")->isEnabled();
-        EXPECT_EQ(Child<QLineEdit>(save, "PlaceName")->text(), QStringLiteral("Nyby"));
-        Type(save, "LatDeg", QStringLiteral("56"));
-        Type(save, "LatMin", QStringLiteral("40"));
-        Type(save, "LonDeg", QStringLiteral("9"));
-        Type(save, "LonMin", QStringLiteral("50"));
-        Type(save, "LonDir", Q(state_->Language().Token(171)));
-        Type(save, "Zone", QStringLiteral("Europe/Copenhagen"));
-        Type(save, "Summer", QStringLiteral("Europe/Copenhagen"));
-        Click(save, "OK");
-    });
+    test::ModalWatch watch(
+        [&](QWidget& save) {
+            sawDialog = save.objectName() == QLatin1String("SavePlaceDlg");
+            okAtFirst = Child<QPushButton>(save, "OK")->isEnabled();
+            EXPECT_EQ(Child<QLineEdit>(save, "PlaceName")->text(), QStringLiteral("Nyby"));
+            Type(save, "LatDeg", QStringLiteral("56"));
+            Type(save, "LatMin", QStringLiteral("40"));
+            Type(save, "LonDeg", QStringLiteral("9"));
+            Type(save, "LonMin", QStringLiteral("50"));
+            Type(save, "LonDir", Q(state_->Language().Token(171)));
+            Type(save, "Zone", QStringLiteral("Europe/Copenhagen"));
+            Type(save, "Summer", QStringLiteral("Europe/Copenhagen"));
+            Click(save, "OK");
+        },
+        NotTheNameDialog);
     Type(names, "Town", QStringLiteral("Nyby"));
     EXPECT_TRUE(sawDialog);
     EXPECT_FALSE(okAtFirst);
@@ -531,13 +521,15 @@ TEST_F(DataWindows, UnknownStateIsAddedThroughTheAtlasDialog) {
     names.Prepare();
     Show(names);
     QString preset;
-    WhenModal([&](QWidget& atlas) {
-        preset = Child<QLineEdit>(atlas, "StateName")->text();
-        Type(atlas, "NorthDeg", QStringLiteral("40"));
-        Type(atlas, "NorthDir", QStringLiteral("N"));
-        Click(atlas, "Save");
-        Click(atlas, "Close");
-    });
+    test::ModalWatch watch(
+        [&](QWidget& atlas) {
+            preset = Child<QLineEdit>(atlas, "StateName")->text();
+            Type(atlas, "NorthDeg", QStringLiteral("40"));
+            Type(atlas, "NorthDir", QStringLiteral("N"));
+            Click(atlas, "Save");
+            Click(atlas, "Close");
+        },
+        NotTheNameDialog);
     Type(names, "State", QStringLiteral("Atlantis"));
     EXPECT_EQ(preset, QStringLiteral("Atlantis"));
     ASSERT_TRUE(TAtlasStore(Data()).State("Atlantis"));
