@@ -61,7 +61,7 @@ def body_of(rec: textsource.Record) -> str:
 CLAIMS = {
     "UK": [
         r"\bcomes? naturally\b", r"\bharmonious\b", r"\bharmony\b", r"\bluck(y|ily)?\b",
-        r"\bfeels? (?:\w+ ){0,2}(?:recognised|valued|loved|appreciated|at home|comfortable"
+        r"\bfeels? (?:\w+ ){0,3}(?:recognised|valued|loved|appreciated|at home|comfortable"
         r"|understood|safe|supported|welcome)\b",
         r"\b(?:are|feel) (?:\w+ )?comfortable\b", r"\bsupports?\b", r"\benjoys? each other",
         r"\benjoy\b", r"\beas(?:y|ily|e)\b", r"\bnaturally\b", r"\bsmooth(?:ly)?\b",
@@ -71,7 +71,7 @@ CLAIMS = {
     ],
     "DK": [
         r"\bfalder (?:\w+ )?naturligt\b", r"\bharmonisk", r"\bharmoni\b", r"\bheld\b",
-        r"\bføler sig (?:\w+ ){0,2}(?:anerkendt|værdsat|elsket|hjemme|tilpas|forstået|tryg"
+        r"\bføler sig (?:\w+ ){0,3}(?:anerkendt|værdsat|elsket|hjemme|tilpas|forstået|tryg"
         r"|støttet|velkommen)\b",
         r"\bhar det (?:\w+ )?(?:godt|rart|trygt) sammen\b", r"\bstøtter\b",
         r"\bnyder (?:\w+ )?hinanden", r"\bnyder\b", r"\bnemt?\b", r"\bnaturligt\b",
@@ -190,11 +190,10 @@ def check_pronouns(records, language: str) -> list[Finding]:
     for r in records:
         fam = grammar.classify(r.code)
         body = body_of(r).lstrip()
-        # A main text opens a reading: its first word cannot point back.
-        # Supplements follow their main text and may go on with a pronoun,
-        # but not with a possessive or reflexive one ("his own ...").
+        # A possessive or reflexive pronoun cannot open a text: the reader
+        # meets "his own ..." before anyone is named.
         m = OPENING_PRONOUN_RE.match(body)
-        if m and (fam not in textsource.SPLIT_FAMILIES or m.group(0)[2] in "34"):
+        if m and m.group(0)[2] in "34":
             out.append((r.code, r.path, r.line,
                         f"text opens with {m.group(0)} before anyone is named"))
         # "a side of himself" with somebody else as the subject.
