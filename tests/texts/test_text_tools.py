@@ -205,7 +205,7 @@ class TextToolsTest(unittest.TestCase):
             ("UK", "=== VE+SA/M\nTitle: t\nIn a man|A man with this aspect fears for his "
                    "independence.\n", "gendered word 'his'"),
             ("DK", "=== SAX-NNZ/F\nTitle: t\nHos en kvinde|Som kvinde holder %X %Z op på %X3 "
-                   "egne høje standarder.\n", "'%X3 egne' after its own subject"),
+                   "egne høje standarder.\n", "after its own subject write sin"),
             ("DK", "=== MA03\nTitle: t\nKraftfuld tale, åndelig energi og debat.\n",
              "'åndelig' means spiritual"),
             ("DK", "=== SUX+ASZ\nTitle: Sol til Ascendant: let kontakt\n%X5 Sol møder %Z5 "
@@ -228,6 +228,7 @@ class TextToolsTest(unittest.TestCase):
             ("UK", "=== MO+NN\nTitle: t\n%X5 feelings lead towards growth; %X3 moods matter."
                    "\n"),
             ("DK", "=== SA09\nTitle: t\n%X bør sørge for, at %X3 egne behov bliver hørt.\n"),
+            ("DK", "=== MAAR/F\nTitle: t\nHos en kvinde|Mars giver %X %X3 egen drivkraft.\n"),
             ("DK", "=== NE09\nTitle: t\nEn åndelig søgen præger %X.\n"),
         ]
         for language, content in ok:

@@ -212,13 +212,15 @@ def check_pronouns(records, language: str) -> list[Finding]:
                                 "'they' or a placeholder belongs"))
                     break
         if language == "DK":
-            for m3 in re.finditer(r"%([XZ])3 eg(?:en|et|ne)\b", r.text):
-                clause = re.split(r"[,.;:|`]", r.text[:m3.start()])[-1]
-                who = m3.group(1)
-                if re.search(rf"%{who}(?![2-6])|%{who}1", clause) and not re.search(
-                        r"\b(?:der|som|at|når|hvis|fordi|mens|den|det|de)\b|%[XZ]5", clause):
-                    out.append((r.code, r.path, r.line,
-                                f"'{m3.group(0)}' after its own subject: write sin/sit/sine"))
+            # "%X viser %X3 egne ..." means somebody else's: the subject's own
+            # is "sin/sit/sine". Only the plain clause is seen (subject, verb
+            # and object without a comma between, the subject opening the
+            # sentence or following "Som mand/kvinde" and its verb).
+            m3 = re.search(r"(?:^|[.|`]\s*|[Ss]om (?:mand|kvinde) \w+ )"
+                           r"%(?P<w>[XZ])1?\s+(?:[\w%]+\s+){1,4}%(?P=w)3 eg(?:en|et|ne)\b", r.text)
+            if m3:
+                out.append((r.code, r.path, r.line,
+                            f"'{m3.group(0)}': after its own subject write sin/sit/sine"))
     return out
 
 
