@@ -236,7 +236,7 @@ def check_glossary(records, language: str) -> list[Finding]:
         return []
     out: list[Finding] = []
     for r in records:
-        whole = " ".join((r.mtitle, r.title, r.text))
+        whole = ". ".join((r.mtitle, r.title, r.text))
         if MENTAL_CODE_RE.search(r.code) and re.search(r"\båndeli", whole, re.I) \
                 and not re.search(r"NE|JU|09|SG|PI", r.code):
             out.append((r.code, r.path, r.line,
