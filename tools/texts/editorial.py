@@ -57,10 +57,11 @@ def body_of(rec: textsource.Record) -> str:
 
 # --- Harmony claims -----------------------------------------------------------
 
-# Outcome words: a sentence that holds one states that the theme goes well.
+# Outcome words: a sentence that holds one states that the theme goes well
+# ("harmony and tension" names the graph's two measures, not an outcome).
 CLAIMS = {
     "UK": [
-        r"\bcomes? naturally\b", r"\bharmonious\b", r"\bharmony\b", r"\bluck(y|ily)?\b",
+        r"\bcomes? naturally\b", r"\bharmonious\b", r"\bharmony\b(?! and tension)", r"\bluck(y|ily)?\b",
         r"\bfeels? (?:\w+ ){0,3}(?:recognised|valued|loved|appreciated|at home|comfortable"
         r"|understood|safe|supported|welcome)\b",
         r"\b(?:are|feel) (?:\w+ )?comfortable\b", r"\bsupports?\b", r"\benjoys? each other",
@@ -70,7 +71,7 @@ CLAIMS = {
         r"\bforgive easily\b", r"\bgentle\b.*\blikely\b",
     ],
     "DK": [
-        r"\bfalder (?:\w+ )?naturligt\b", r"\bharmonisk", r"\bharmoni\b", r"\bheld\b",
+        r"\bfalder (?:\w+ )?naturligt\b", r"\bharmonisk", r"\bharmoni\b(?! og spænding)", r"\bheld\b",
         r"\bføler sig (?:\w+ ){0,3}(?:anerkendt|værdsat|elsket|hjemme|tilpas|forstået|tryg"
         r"|støttet|velkommen)\b",
         r"\bhar det (?:\w+ )?(?:godt|rart|trygt) sammen\b", r"\bstøtter\b",
