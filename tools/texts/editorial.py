@@ -269,7 +269,7 @@ SEX_WORDS = {
           r"|erobr\w*|charm\w*|lidenskab\w*|krop\w*|fysisk\w*|kys\w*|seng)\b",
 }
 SEX_OPENING_RE = re.compile(
-    r"^\s*(?:as a (?:man|woman),|a (?:man|woman) with this (?:aspect|contact),"
+    r"^\s*(?:as a (?:man|woman),|a (?:man|woman) with this (?:aspect|contact),?"
     r"|som (?:mand|kvinde)\b,?|en (?:mand|kvinde) med denne? (?:aspekt|kontakt),?)", re.I)
 
 
