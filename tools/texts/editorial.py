@@ -297,8 +297,10 @@ def figures(records, language: str) -> dict[str, tuple[int, int]]:
     for i in gen:
         if any(len(index.get(normal(s), ())) <= 1 for s in sentences(body_of(records[i]))):
             own += 1
+    widest = max((len(ids) for ids in index.values()), default=0)
     return {
         "records sharing a sentence with another record": (len(sharing), len(records)),
+        "most records holding one sentence": (widest, len(records)),
         "sign and balance pairs with a sentence of their own": (own, len(gen)),
         "sex supplements with sex-specific content": (
             sum(sex_specific(r, language) for r in sex), len(sex)),
