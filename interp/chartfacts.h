@@ -18,8 +18,9 @@ namespace zyn::interp {
 struct TPerson {
     std::string firstName;
     std::string lastName;
-    std::string sex; // "M" counts as male; any other value as not male
+    std::string sex; // "M" counts as male; any other value as not male; empty: not given
     bool IsMale() const { return sex == "M"; }
+    bool SexGiven() const { return !sex.empty(); }
 };
 
 class TChartFacts {

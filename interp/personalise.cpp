@@ -15,6 +15,21 @@ const std::string& Pronoun(int form, const TPerson& person, const TPersonalWords
     return words.Token(sentenceStart ? first : first + 1);
 }
 
+// For a person whose sex is not given no pronoun is guessed: the name stands
+// for "he"/"him", its possessive for "his"; the reflexive is the language's
+// own when it does not depend on sex (Danish "sig selv"), else English
+// "themself", else the name.
+std::string NeutralPronoun(int form, const TPerson& person, const TPersonalWords& words,
+                           bool sentenceStart) {
+    if (form == 3) return Possessive(person, words, sentenceStart);
+    if (form == 4) {
+        const int male = tok::kPronouns + 12 + (sentenceStart ? 0 : 1);
+        if (words.Token(male) == words.Token(male + 2)) return words.Token(male);
+        if (words.language == "UK") return sentenceStart ? "Themself" : "themself";
+    }
+    return person.firstName;
+}
+
 } // namespace
 
 std::string Possessive(const TPerson& person, const TPersonalWords& words, bool sentenceStart) {
@@ -72,7 +87,9 @@ std::string Personalise(std::string_view text, const TPerson& subject, const TPe
             ++j;
         }
         const bool start = AtSentenceStart(out);
-        if (form >= 1 && form <= 4)
+        if (form >= 1 && form <= 4 && !person->SexGiven())
+            out += NeutralPronoun(form, *person, words, start);
+        else if (form >= 1 && form <= 4)
             out += Pronoun(form, *person, words, start);
         else if (form == 5)
             out += Possessive(*person, words, start);

@@ -38,7 +38,9 @@ inline constexpr char kParagraphMark = '`';
 // partner Z: "%X", "%X1".."%X6", "%Z", "%Z1".."%Z5" (also written "% Z",
 // "% Z1" ...). Pronouns "1".."4" (he, him, his, himself) take their
 // sentence-start form at the start of the text or when one of the two
-// characters before is a full stop. Stored line breaks are removed; with
+// characters before is a full stop. For a person whose sex is not given
+// (empty) no pronoun is guessed: the name, its possessive, and a reflexive
+// that does not name a sex. Stored line breaks are removed; with
 // `paragraphMarks` every paragraph mark becomes a line break. Without a
 // partner the partner's placeholders stay. Replacements are not searched
 // again, so names holding "%" or "`" come through as written.

@@ -37,6 +37,24 @@ TEST(Personalise, PlaceholdersByPositionSexAndPerson) {
     }
 }
 
+TEST(Personalise, WithoutASexNoPronounIsGuessed) {
+    const TPerson bruno{"Bruno", "Lind", ""};
+    EXPECT_EQ(Personalise("%X5 Sun in tension with %X3 Neptune.", bruno, &kAnna, EnglishWords()),
+              "Bruno's Sun in tension with Bruno's Neptune.");
+    EXPECT_EQ(
+        Personalise("%Z1 asks %X2. %X1 finds %X4 again, %X3 way.", kAnna, &bruno, EnglishWords()),
+        "Bruno asks her. She finds herself again, her way.");
+    EXPECT_EQ(Personalise("So %X1 helps %Z2 see %X4. %X4 first.", bruno, &kAnna, EnglishWords()),
+              "So Bruno helps her see themself. Themself first.");
+    TPersonalWords dk = EnglishWords("DK");
+    dk.tokens = TokenTable::Parse("961=Hans\n962=hans\n963=Hendes\n964=hendes\n965=Sig selv\n"
+                                  "966=sig selv\n967=Sig selv\n968=sig selv\n969=s\n",
+                                  "dk");
+    const TPerson hans{"Hans", "Lind", ""};
+    EXPECT_EQ(Personalise("%Z mærker %X3 varme; %X ser %X4.", hans, &kAnna, dk),
+              "Anna mærker Hans' varme; Hans ser sig selv.");
+}
+
 TEST(Personalise, LinesJoinAndParagraphMarksBreak) {
     const TPersonalWords uk = EnglishWords();
     EXPECT_EQ(Personalise("a\nb`c", kTom, &kAnna, uk), "ab\nc");

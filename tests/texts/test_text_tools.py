@@ -171,6 +171,82 @@ class TextToolsTest(unittest.TestCase):
         self.assertEqual(status, 0, out)
         self.assertRegex(out, r"sign\s+1")
 
+    def quality_of(self, language, content):
+        """check_quality on one source file in a folder named like a language."""
+        src = os.path.join(self.tmp.name, language)
+        os.makedirs(src, exist_ok=True)
+        with open(os.path.join(src, "a.txt"), "w", encoding="utf-8") as f:
+            f.write(content)
+        return run(check_quality.main, ["check_quality.py", src])
+
+    def test_quality_flags_each_editorial_fault(self):
+        # (language, source, expected message); each source is otherwise clean.
+        many = "".join(f"=== SU{s}\nTitle: t\nA fresh start for sign {s}. Show love in the "
+                       "other's way as well as your own.\n\n"
+                       for s in ("AR", "TA", "GE", "CN"))
+        cases = [
+            ("UK", "=== VE/SU\nMTitle: Venus and Sun, shared\nTitle: t\nWarmth and affection "
+                   "come naturally between you.\n", "unconditional harmony claim"),
+            ("UK", "=== JU/NN\nTitle: t\nIn both directions you bring each other luck.\n",
+             "unconditional harmony claim"),
+            ("UK", "=== 4XB\nTitle: t\nSeveral contacts reach %X5 Venus, so %X feels loved "
+                   "and appreciated.\n", "unconditional harmony claim"),
+            ("UK", "=== 1XB\nMTitle: Warmth and respect: well met\nTitle: t\n%X5 Sun is "
+                   "touched by several contacts.\n", "band title reads strength as fulfilment"),
+            ("DK", "=== 2XB\nTitle: t\n%X føler sig som regel følelsesmæssigt hjemme hos "
+                   "%Z.\n", "unconditional harmony claim"),
+            ("UK", many, "sentence in 4 sign records (limit 3)"),
+            ("UK", "=== VEAR/VEAQ\nTitle: t\n%Z loves as a friend, with tolerance. An "
+                   "Aquarius Venus loves as a friend first.\n", "phrase twice: loves as a friend"),
+            ("UK", "=== MO+NN\nTitle: t\n%X3 feelings lead towards growth.\n",
+             "text opens with %X3 before anyone is named"),
+            ("UK", "=== DR01\nTitle: t\nA partner may bring out a side of %X4 not yet lived."
+                   "\n", "'of %X4' without %X or %X1"),
+            ("UK", "=== VE+SA/M\nTitle: t\nIn a man|A man with this aspect fears for his "
+                   "independence.\n", "gendered word 'his'"),
+            ("DK", "=== SAX-NNZ/F\nTitle: t\nHos en kvinde|Som kvinde holder %X %Z op på %X3 "
+                   "egne høje standarder.\n", "after its own subject write sin"),
+            ("DK", "=== MA03\nTitle: t\nKraftfuld tale, åndelig energi og debat.\n",
+             "'åndelig' means spiritual"),
+            ("DK", "=== SUX+ASZ\nTitle: Sol til Ascendant: let kontakt\n%X5 Sol møder %Z5 "
+                   "ascendant.\n", "the Danish term is 'ascendanten'"),
+        ]
+        for language, content, message in cases:
+            with self.subTest(message=message, language=language):
+                status, out, _ = self.quality_of(language, content)
+                self.assertEqual(status, 1, out)
+                self.assertIn(message, out)
+
+    def test_quality_passes_what_the_editorial_checks_allow(self):
+        # Conditional claims, a possessive after a name, a Danish possessive
+        # in a subordinate clause and "åndelig" for the spiritual are sound.
+        ok = [
+            ("UK", "=== VE/SU\nTitle: t\nWhether this link comes easily or with some "
+                   "nervousness, warmth can grow between you.\n"),
+            ("UK", "=== 4XB\nMTitle: Romance and riches: strongly touched\nTitle: t\nSeveral "
+                   "contacts reach %X5 Venus: love is a strong theme, for good or ill.\n"),
+            ("UK", "=== MO+NN\nTitle: t\n%X5 feelings lead towards growth; %X3 moods matter."
+                   "\n"),
+            ("DK", "=== SA09\nTitle: t\n%X bør sørge for, at %X3 egne behov bliver hørt.\n"),
+            ("DK", "=== MAAR/F\nTitle: t\nHos en kvinde|Mars giver %X %X3 egen drivkraft.\n"),
+            ("DK", "=== NE09\nTitle: t\nEn åndelig søgen præger %X.\n"),
+        ]
+        for language, content in ok:
+            with self.subTest(content=content):
+                status, out, _ = self.quality_of(language, content)
+                self.assertEqual(status, 0, out)
+
+    def test_quality_figures(self):
+        status, out, _ = self.quality_of(
+            "UK", "=== MAX+SUZ/M\nTitle: t\nFor a man|As a man, %X backs %Z5 goals.\n\n"
+                  "=== MAX+SUZ/F\nTitle: t\nFor a woman|As a woman, %X finds %Z5 courage "
+                  "attractive.\n")
+        self.assertEqual(status, 0, out)
+        self.assertNotIn("sex-specific", out)
+        _, out, _ = run(check_quality.main, ["check_quality.py",
+                                             os.path.join(self.tmp.name, "UK"), "--figures"])
+        self.assertIn("sex supplements with sex-specific content: 1 of 2", out)
+
     def test_english_check_flags_english_and_passes_danish(self):
         self.write("a.txt", "=== SUAR\nTitle: mod, initiativ\n%X1 handler først og tænker "
                    "bagefter, og %Z ser gnisten med det samme. I to kan have det sjovt, og "

@@ -49,6 +49,10 @@ PARTNER = {
           "%Z er næsten ikke bevægelig og har svært ved pludselige forandringer."],
 }
 
+# Forbinder den enes niveau med partnerens: "mens" ved forskellige niveauer,
+# "og" ved samme.
+JOIN = (", mens ", ", og ")
+
 OWN = {
     "F": ["Ilden brænder højt i %X.", "%X har en varm og livlig ild.", "%X har en stabil, moderat flamme.",
           "%X er mere forsigtig end ildfuld.", "%X er køligt afmålt og uden hast."],
@@ -61,7 +65,7 @@ OWN = {
     "C": ["%X er en født igangsætter.", "%X kan lide at tage føringen.", "%X kan tage føringen, når det er nødvendigt.",
           "%X presser sjældent på for at begynde.", "%X overlader begyndelserne til andre."],
     "S": ["%X er standhaftig helt ind til kernen.", "%X er loyal og udholdende.", "%X kan holde ud, når det gælder.",
-          "%X bliver træt af det ensformige.", "%X har mere brug for forandring end for varighed."],
+          "%X bliver træt af det ensformige.", "%X søger forandring frem for varighed."],
     "M": ["%X bøjer sig som en pil i vinden.", "%X tilpasser sig gerne.", "%X er rimeligt fleksibel.",
           "%X kan lide, at planer ligger fast.", "%X stritter imod pludselige forandringer."],
 }

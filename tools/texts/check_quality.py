@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Finds interpretation texts that repeat one another and counts records per family.
 
-Usage: check_quality.py SRC_DIR [--top N] [--threshold J]
+Usage: check_quality.py SRC_DIR [--top N] [--threshold J] [--figures]
 
 Texts are compared by word 5-gram shingles (punctuation ignored,
 placeholders kept as words). A pair is a near-duplicate when its shingle overlap (Jaccard) is at
 least the threshold (default 0.5) or its difflib ratio is at least 0.85; the
 run fails when there is any identical or near-duplicate pair. --top N prints
 the N most similar pairs even below the threshold, for review.
+
+The editorial checks of editorial.py run as well (harmony claims in pair and
+band texts, sentences repeated across a family, pronouns without an
+antecedent, the Danish glossary); each finding fails the run. --figures
+prints the counts quoted in the editor's notes.
 """
 
 from __future__ import annotations
@@ -22,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import codegrammar as grammar  # noqa: E402
+import editorial  # noqa: E402
 import textsource  # noqa: E402
 
 SHINGLE = 5
@@ -76,8 +82,12 @@ def main(argv: list[str]) -> int:
         k = args.index("--threshold")
         threshold = float(args[k + 1])
         del args[k:k + 2]
+    show_figures = "--figures" in args
+    if show_figures:
+        args.remove("--figures")
     if len(args) != 1:
-        print("usage: check_quality.py SRC_DIR [--top N] [--threshold J]", file=sys.stderr)
+        print("usage: check_quality.py SRC_DIR [--top N] [--threshold J] [--figures]",
+              file=sys.stderr)
         return 2
     try:
         records = textsource.load_all(args[0])
@@ -117,11 +127,20 @@ def main(argv: list[str]) -> int:
         print(f"near-duplicate: {a.code} ({a.path}:{a.line}) ~ {b.code} ({b.path}:{b.line}) "
               f"shingles {jac:.2f} ratio {ratio:.2f}")
         failed = True
+    language = editorial.language_of(args[0])
+    for code, path, line, message in editorial.check_all(records, language):
+        print(f"{path}:{line}: {code}: {message}")
+        failed = True
+    if show_figures:
+        print("figures:")
+        for name, (n, of) in editorial.figures(records, language).items():
+            print(f"  {name}: {n} of {of}")
     if top:
         print(f"most similar pairs (shingle overlap >= {floor}):")
         for jac, ratio, a, b in pairs[:top]:
             print(f"  {a.code:<14}{b.code:<14} shingles {jac:.2f} ratio {ratio:.2f}")
-    print("check_quality: " + ("FAILED" if failed else "no identical or near-duplicate texts"))
+    print("check_quality: " + ("FAILED" if failed else
+                               "no identical or near-duplicate texts, no editorial faults"))
     return 1 if failed else 0
 
 

@@ -7,9 +7,10 @@ Usage: gen_balancepair.py [--language UK|DK] OUT.txt
 
 UK (the default) uses the tables below, DK those of balancepair_dk.py.
 
-Every text joins a few words on the subject's own level, a sentence on the
-partner's level and one on the gap between them; any two codes differ in at
-least two of the three, so no text repeats another.
+Every text joins a few words on the subject's own level and the partner's
+level in one sentence, which is the record's own, and adds one on the gap
+between them; any two codes differ in at least two of the three parts, so no
+text repeats another.
 """
 
 from __future__ import annotations
@@ -82,6 +83,10 @@ OWN = {
           "%X likes plans to stay fixed.", "%X resists sudden change."],
 }
 
+# Joins the subject's level to the partner's: "while" for different levels,
+# "and" for the same.
+JOIN = (", while ", ", and ")
+
 # The gap: index d = (strength of %X) - (strength of %Z), from -4 to +4.
 GAP = {
     "F": {-4: "Beside %Z, %X can feel like a candle next to a bonfire; %Z will push for action and %X will ask for thought, and each needs the other's gift.",
@@ -122,7 +127,7 @@ GAP = {
           4: "%X is all feeling where %Z is cool and detached, a contrast that can deepen %Z and steady %X when both are patient."},
     "C": {-4: "%Z starts things and %X follows through or adapts; that division of labour can work beautifully if it is agreed.",
           -3: "%Z is far more of an initiator than %X, so %Z tends to decide where you go next.",
-          -2: "%Z is clearly the one who takes the first step, which %X may welcome or resent depending on the day.",
+          -2: "%Z is clearly the one who makes the first move, which %X may welcome or resent depending on the day.",
           -1: "%Z is a shade quicker to propose something new, and %X usually agrees once the idea has settled.",
           0: "In the cardinal mode you are evenly matched, so you agree on when to make a start and neither of you feels dragged along.",
           1: "%X is a shade quicker to propose something new, and %Z needs only a little persuading.",
@@ -163,7 +168,10 @@ def records(language: str = "UK") -> list[str]:
         for i, b in enumerate(BANDS):
             for j, b2 in enumerate(BANDS):
                 d = (4 - i) - (4 - j)
-                text = " ".join((own[letter][i], partner[letter][j], gap[letter][d]))
+                # The two levels make one sentence, which no other record has.
+                joint = own[letter][i][:-1] + (dk.JOIN if dk else JOIN)[d == 0] + \
+                    partner[letter][j]
+                text = " ".join((joint, gap[letter][d]))
                 out.append(f"=== X{letter}{b}Z{b2}\nMTitle: {mtitle}\nTitle: {title}\n{text}\n")
     return out
 

@@ -214,7 +214,7 @@ DETAIL = {
            "A Scorpio Venus wants all of the beloved, body and soul.",
            "A Sagittarius Venus books the trip and refuses to be caged.",
            "A Capricorn Venus proves love by staying, year after year.",
-           "An Aquarius Venus loves as a friend first and keeps its own space.",
+           "An Aquarius Venus wants friendship first and keeps its own space.",
            "A Pisces Venus writes poems and forgives almost anything."],
     "MA": ["Aries Mars wants action now and fights in the open.",
            "Taurus Mars will not be rushed, and once roused will not let go.",
@@ -317,7 +317,9 @@ RELATION_VARIANTS = {0: 1, 1: 3, 2: 3, 3: 4, 4: 3, 5: 3, 6: 1}
 ELEMENT_NAMES = {"F": "fire", "E": "earth", "A": "air", "W": "water"}
 
 # A note on the point for harmonious (same or friendly elements), tense
-# (square, opposition) and unrelated (neighbouring, quincunx) pairings.
+# (square, opposition) and unrelated (neighbouring, quincunx) pairings, in a
+# few wordings each that the pairs of that kind take in turn, so that no
+# wording stands in more than twelve records.
 # Two people with the point in the same sign: what doubling that sign brings.
 DOUBLE = [
     "Two Aries natures together are quick, brave and frank, and sometimes race each other.",
@@ -335,36 +337,96 @@ DOUBLE = [
 ]
 
 ADVICE = {
-    "SU": ["Your aims support each other, so you can pursue them side by side.",
-           "Give each other room to shine rather than competing for the light.",
-           "Take an interest in what drives the other and you will both feel respected."],
-    "MO": ["Daily life and home come easily, and you comfort each other well.",
-           "Talk about what makes each of you feel safe; your needs differ and both are valid.",
-           "Learn each other's ways of seeking comfort and respect them, even when they are unfamiliar."],
-    "ME": ["Conversation flows, and you can plan and decide together with ease.",
-           "Debate can be stimulating; listen fully before answering.",
-           "Translate for each other: say what you mean plainly and ask what the other means."],
-    "VE": ["Your tastes and ways of showing love fit well together.",
-           "Learn the other's language of love, and affection will not go astray.",
-           "Show love in the other's way as well as your own."],
-    "MA": ["You make a good team, and your energies and desires mesh.",
-           "Agree on fair rules for conflict, and channel the heat into shared projects.",
-           "Find a shared rhythm for action; one pace does not suit you both."],
-    "JU": ["You share a similar faith and generosity, and you encourage each other.",
-           "Respect each other's beliefs; your ways of growing differ.",
-           "You may value different things; tolerance keeps the goodwill flowing."],
-    "SA": ["You share a sense of duty and can build something lasting together.",
-           "Your fears and duties differ; shoulder them together rather than against each other.",
-           "Accept that each of you carries responsibility in a different way."],
-    "DR": ["What each of you seeks in partnership fits well with the other.",
-           "Your ideas of partnership differ; discuss openly what each of you hopes for.",
-           "Each of you looks for something different in a partner; curiosity bridges the gap."],
-    "DS": ["The partners you seek are of a similar kind, so your ideals of partnership agree.",
-           "You seek very different qualities in a partner; each of you can learn from the other's ideal.",
-           "Your ideals of partnership have little in common, which invites you to create your own."],
-    "MC": ["Your aims in life support each other.",
-           "Your ambitions may compete; shared planning prevents rivalry.",
-           "Your aims lie in different fields; respect them and support each other."],
+    "SU": [
+        ["Your aims support each other, so you can pursue them side by side.",
+         "You can recognise each other's purpose and back it without losing your own.",
+         "Your ways of shining suit each other, and each can be proud of the other."],
+        ["Give each other room to shine rather than competing for the light.",
+         "When your wills collide, name the shared goal before arguing about the way."],
+        ["Take an interest in what drives the other and you will both feel respected.",
+         "Ask what makes the other proud; the answer is rarely what you would guess."],
+    ],
+    "MO": [
+        ["Daily life and home come easily, and you comfort each other well.",
+         "You sense each other's moods readily and can settle each other quickly.",
+         "Your habits of comfort are alike, so a shared home grows without much discussion."],
+        ["Talk about what makes each of you feel safe; your needs differ and both are valid.",
+         "When moods clash, comfort first and discuss later."],
+        ["Learn each other's ways of seeking comfort and respect them, even when they are unfamiliar.",
+         "What soothes one of you may not soothe the other; ask rather than assume."],
+    ],
+    "ME": [
+        ["Conversation flows, and you can plan and decide together with ease.",
+         "You follow each other's train of thought and rarely need to explain twice.",
+         "Your minds work at a similar pace, which makes shared plans quick to settle."],
+        ["Debate can be stimulating; listen fully before answering.",
+         "Keep arguments about ideas, and a difference of view can sharpen you both."],
+        ["Translate for each other: say what you mean plainly and ask what the other means.",
+         "Check that a message has landed before assuming it was understood."],
+    ],
+    "VE": [
+        ["Your tastes and ways of showing love fit well together.",
+         "You enjoy similar pleasures, and small gifts and gestures find their mark.",
+         "Your ideas of romance agree, so courtship between you can be simple and sweet."],
+        ["Learn the other's language of love, and affection will not go astray.",
+         "Tastes may clash, so take turns choosing the evening, the décor and the holiday."],
+        ["Show love in the other's way as well as your own.",
+         "Notice which gestures please the other, and repeat them often."],
+    ],
+    "MA": [
+        ["You make a good team, and your energies and desires mesh.",
+         "You like a similar pace, so shared sport, work and play come naturally.",
+         "Your ways of going after things fit, and desire between you is straightforward."],
+        ["Agree on fair rules for conflict, and channel the heat into shared projects.",
+         "Let anger be said and finished, and turn rivalry into friendly competition."],
+        ["Find a shared rhythm for action; one pace does not suit you both.",
+         "Learn what spurs the other on, and what only irritates."],
+    ],
+    "JU": [
+        ["You share a similar faith and generosity, and you encourage each other.",
+         "Your hopes point the same way, and together you widen each other's world.",
+         "You share a sense of what makes life meaningful, and travel or study together rewards you both."],
+        ["Respect each other's beliefs; your ways of growing differ.",
+         "Where your convictions clash, argue about them with humour and without preaching."],
+        ["You may value different things; tolerance keeps the goodwill flowing.",
+         "Share the books, places and people that inspire you, and let the other's world enlarge yours."],
+    ],
+    "SA": [
+        ["You share a sense of duty and can build something lasting together.",
+         "You take commitments equally seriously, which makes trust grow steadily.",
+         "Your sense of timing and caution agree, so long-term plans are easy to share."],
+        ["Your fears and duties differ; shoulder them together rather than against each other.",
+         "Where one of you sees a duty and the other a burden, talk it through before resentment sets in."],
+        ["Accept that each of you carries responsibility in a different way.",
+         "Ask what the other fears most, and you will understand their caution."],
+    ],
+    "DR": [
+        ["What each of you seeks in partnership fits well with the other.",
+         "Your hopes for partnership meet, which makes it easy to agree on how you live together.",
+         "You look for similar things in love, so expectations rarely take you by surprise."],
+        ["Your ideas of partnership differ; discuss openly what each of you hopes for.",
+         "Say what a good relationship looks like to you, and listen to the other's picture."],
+        ["Each of you looks for something different in a partner; curiosity bridges the gap.",
+         "Compare what you each expect from a partner; the differences need not divide you."],
+    ],
+    "DS": [
+        ["The partners you seek are of a similar kind, so your ideals of partnership agree.",
+         "You are drawn to similar qualities, and each can recognise the other's longing.",
+         "What you look for in a partner is familiar to the other, which makes expectations easy to share."],
+        ["You seek very different qualities in a partner; each of you can learn from the other's ideal.",
+         "Your ideals of a partner pull in different directions; name them and find where they meet."],
+        ["Your ideals of partnership differ widely, which invites you to create your own.",
+         "Ask what each of you found missing in earlier partners; the answers show where you can meet."],
+    ],
+    "MC": [
+        ["Your aims in life support each other.",
+         "Your ambitions point in compatible directions, and each can help the other's career.",
+         "You agree on what success looks like, so joint plans for home and work come together well."],
+        ["Your ambitions may compete; shared planning prevents rivalry.",
+         "Plan careers side by side, so that one's rise does not come at the other's cost."],
+        ["Your aims lie in different fields; respect them and support each other.",
+         "Take an interest in the other's field, even when it is far from your own."],
+    ],
 }
 
 
@@ -376,12 +438,23 @@ def kind(distance: int) -> int:
     return 2
 
 
+def advice_variant(i: int, j: int, variants: int) -> int:
+    """The ADVICE wording of the pair (i, j): the pairs of one kind take the
+    wordings in turn, so each wording stands in an equal share of them."""
+    k = kind(min((j - i) % 12, (i - j) % 12))
+    rank = sum(1 for a in range(12) for b in range(a, 12)
+               if (a, b) < (i, j) and kind(min((b - a) % 12, (a - b) % 12)) == k)
+    return rank % variants
+
+
 def text(point: str, i: int, j: int, language: str = "UK") -> tuple[str, str, str]:
     distance = min((j - i) % 12, (i - j) % 12)
     variants = RELATION_VARIANTS[distance]
+    k = kind(distance)
     if language == "DK":
+        advice = signpair_dk.ADVICE[point][k]
         return signpair_dk.text(point, i, j, (ELEMENT[i], ELEMENT[j]), distance,
-                                (i + j) % variants, kind(distance))
+                                (i + j) % variants, k, advice_variant(i, j, len(advice)))
     name, plural = POINTS[point]
     s1, s2 = SIGN_NAMES[i], SIGN_NAMES[j]
     e1, e2 = ELEMENT_NAMES[ELEMENT[i]], ELEMENT_NAMES[ELEMENT[j]]
@@ -399,7 +472,8 @@ def text(point: str, i: int, j: int, language: str = "UK") -> tuple[str, str, st
         styles = f"Each of you {style1}. {DETAIL[point][i]} {DOUBLE[i]}"
     else:
         styles = (f"%X {style1}. {DETAIL[point][i]} %Z {style2}. {DETAIL[point][j]}")
-    body = " ".join([opening, styles, relation, ADVICE[point][kind(distance)]])
+    advice = ADVICE[point][k]
+    body = " ".join([opening, styles, relation, advice[advice_variant(i, j, len(advice))]])
     title = f"{name} in {s1} and {s2}" if i != j else f"{name} in {s1} for both"
     return mtitle, title, body
 

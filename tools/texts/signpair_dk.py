@@ -140,11 +140,11 @@ STYLE = {
            "sigter mod at skabe varige værdier og tryghed",
            "sigter mod at kommunikere, undervise eller forbinde",
            "sigter mod at drage omsorg, beskytte og bygge et hjem",
-           "sigter mod at skabe og blive anerkendt",
+           "sigter mod at udtrykke sig og blive anerkendt",
            "sigter mod at tjene, hele eller fuldkommengøre",
            "sigter mod at bringe mennesker sammen og skabe skønhed",
            "sigter mod at udforske, forvandle og have indflydelse",
-           "sigter mod at udforske, undervise og inspirere",
+           "sigter mod at undervise, inspirere og se verden",
            "sigter mod autoritet og varig succes",
            "sigter mod at forny og tjene fællesskabet",
            "sigter mod at hjælpe, hele eller skabe ud fra fantasien"],
@@ -197,7 +197,7 @@ DETAIL = {
            "Venus i Skorpionen vil have hele den elskede, krop og sjæl.",
            "Venus i Skytten bestiller rejsen og nægter at blive sat i bur.",
            "Venus i Stenbukken beviser sin kærlighed ved at blive, år efter år.",
-           "Venus i Vandbæreren elsker først som ven og bevarer sin egen plads.",
+           "Venus i Vandbæreren vil have venskab først og bevarer sin egen plads.",
            "Venus i Fiskene skriver digte og tilgiver næsten alt."],
     "MA": ["Mars i Vædderen vil handle nu og kæmper åbent.",
            "Mars i Tyren lader sig ikke jage, og når den først er vakt, giver den ikke slip.",
@@ -249,7 +249,7 @@ DETAIL = {
            "Med herskeren i Fiskene er partnerskab en drøm, der kræver klare øjne."],
     "DS": ["En descendant i Vædderen drages mod den ild, den endnu ikke har gjort til sin egen.",
            "En descendant i Tyren længes efter den ro, den sjældent finder alene.",
-           "En descendant i Tvillingerne har brug for en partner, der får den til at tænke sig om igen.",
+           "En descendant i Tvillingerne drages mod en, der får den til at tænke sig om igen.",
            "En descendant i Krebsen ønsker den ømhed, den skjuler bag sin dygtighed.",
            "En descendant i Løven beundrer den selvtillid, den stadig vokser ind i.",
            "En descendant i Jomfruen har brug for en partner, der holder drømmene på jorden.",
@@ -311,43 +311,103 @@ DOUBLE = [
 ]
 
 ADVICE = {
-    "SU": ["Jeres mål støtter hinanden, så I kan forfølge dem side om side.",
-           "Giv hinanden plads til at stråle i stedet for at kappes om lyset.",
-           "Interessér jer for det, der driver den anden, så føler I jer begge respekteret."],
-    "MO": ["Hverdagen og hjemmet falder jer let, og I trøster hinanden godt.",
-           "Tal om, hvad der får hver af jer til at føle jer trygge; jeres behov er forskellige, og begge er lige gyldige.",
-           "Lær hinandens måder at søge trøst på, og respektér dem, også når de er fremmede for jer."],
-    "ME": ["Samtalen flyder, og I kan let planlægge og beslutte sammen.",
-           "Diskussioner kan være inspirerende; lyt helt til ende, før I svarer.",
-           "Oversæt for hinanden: sig ligeud, hvad I mener, og spørg, hvad den anden mener."],
-    "VE": ["Jeres smag og jeres måder at vise kærlighed på passer godt sammen.",
-           "Lær den andens kærlighedssprog, så går hengivenheden ikke tabt.",
-           "Vis kærlighed på den andens måde såvel som på jeres egen."],
-    "MA": ["I er et godt hold, og jeres energi og begær griber ind i hinanden.",
-           "Aftal fair regler for konflikter, og led varmen over i fælles projekter.",
-           "Find en fælles rytme for handling; ét tempo passer ikke til jer begge."],
-    "JU": ["I deler en lignende tro og gavmildhed og opmuntrer hinanden.",
-           "Respektér hinandens overbevisninger; jeres måder at vokse på er forskellige.",
-           "I værdsætter måske forskellige ting; tolerance holder velviljen i live."],
-    "SA": ["I deler en pligtfølelse og kan bygge noget varigt sammen.",
-           "Jeres frygt og jeres pligter er forskellige; bær dem sammen i stedet for imod hinanden.",
-           "Acceptér, at I hver især bærer ansvar på en forskellig måde."],
-    "DR": ["Det, I hver især søger i et partnerskab, passer godt til den anden.",
-           "Jeres forestillinger om partnerskab er forskellige; tal åbent om, hvad I hver især håber på.",
-           "I søger hver især noget forskelligt hos en partner; nysgerrighed bygger bro over forskellen."],
-    "DS": ["De partnere, I søger, er af samme slags, så jeres idealer om partnerskab stemmer overens.",
-           "I søger meget forskellige egenskaber hos en partner; hver af jer kan lære af den andens ideal.",
-           "Jeres idealer om partnerskab har ikke meget til fælles, og det inviterer jer til at skabe jeres egne."],
-    "MC": ["Jeres mål i livet støtter hinanden.",
-           "Jeres ambitioner kan konkurrere; fælles planlægning forebygger rivalisering.",
-           "Jeres mål ligger på forskellige felter; respektér dem, og støt hinanden."],
+    "SU": [
+        ["Jeres mål støtter hinanden, så I kan forfølge dem side om side.",
+         "I kan genkende hinandens formål og bakke op om det uden at miste jeres eget.",
+         "Jeres måder at stråle på passer til hinanden, og I kan hver især være stolte af den anden."],
+        ["Giv hinanden plads til at stråle i stedet for at kappes om lyset.",
+         "Når jeres viljer støder sammen, så nævn det fælles mål, før I strides om vejen."],
+        ["Interessér jer for det, der driver den anden, så føler I jer begge respekteret.",
+         "Spørg, hvad der gør den anden stolt; svaret er sjældent det, I ville gætte."],
+    ],
+    "MO": [
+        ["Hverdagen og hjemmet falder jer let, og I trøster hinanden godt.",
+         "I fornemmer let hinandens humør og kan hurtigt falde hinanden til ro.",
+         "Jeres trøstevaner ligner hinanden, så et fælles hjem vokser frem uden megen diskussion."],
+        ["Tal om, hvad der får hver af jer til at føle jer trygge; jeres behov er forskellige, og begge er lige gyldige.",
+         "Når humøret støder sammen, så trøst først og diskutér bagefter."],
+        ["Lær hinandens måder at søge trøst på, og respektér dem, også når de er fremmede for jer.",
+         "Det, der beroliger den ene, beroliger ikke nødvendigvis den anden; spørg i stedet for at antage."],
+    ],
+    "ME": [
+        ["Samtalen flyder, og I kan let planlægge og beslutte sammen.",
+         "I følger hinandens tankegang og behøver sjældent at forklare noget to gange.",
+         "Jeres tanker arbejder i samme tempo, og det gør fælles planer hurtige at lægge."],
+        ["Diskussioner kan være inspirerende; lyt helt til ende, før I svarer.",
+         "Hold diskussionerne til idéerne, så kan en forskel i synspunkter skærpe jer begge."],
+        ["Oversæt for hinanden: sig ligeud, hvad I mener, og spørg, hvad den anden mener.",
+         "Tjek, at en besked er nået frem, før I går ud fra, at den er forstået."],
+    ],
+    "VE": [
+        ["Jeres smag og jeres måder at vise kærlighed på passer godt sammen.",
+         "I holder af de samme glæder, og små gaver og gestus rammer plet.",
+         "Jeres forestillinger om romantik stemmer overens, så kurtisen mellem jer kan være enkel og kærlig."],
+        ["Lær den andens kærlighedssprog, så går hengivenheden ikke tabt.",
+         "Jeres smag kan støde sammen, så skiftes til at vælge aftenen, indretningen og ferien."],
+        ["Vis kærlighed på den andens måde såvel som på jeres egen.",
+         "Læg mærke til, hvilke gestus der glæder den anden, og gentag dem ofte."],
+    ],
+    "MA": [
+        ["I er et godt hold, og jeres energi og begær griber ind i hinanden.",
+         "I kan lide et lignende tempo, så fælles sport, arbejde og leg falder naturligt.",
+         "Jeres måder at gå efter tingene på passer sammen, og begæret mellem jer er ligetil."],
+        ["Aftal fair regler for konflikter, og led varmen over i fælles projekter.",
+         "Lad vreden blive sagt og overstået, og gør rivaliseringen til venskabelig konkurrence."],
+        ["Find en fælles rytme for handling; ét tempo passer ikke til jer begge.",
+         "Lær, hvad der ansporer den anden, og hvad der bare irriterer."],
+    ],
+    "JU": [
+        ["I deler en lignende tro og gavmildhed og opmuntrer hinanden.",
+         "Jeres håb peger i samme retning, og sammen udvider I hinandens verden.",
+         "I deler en fornemmelse af, hvad der giver livet mening, og rejser eller studier sammen giver jer begge meget."],
+        ["Respektér hinandens overbevisninger; jeres måder at vokse på er forskellige.",
+         "Hvor jeres overbevisninger støder sammen, så diskutér dem med humor og uden at prædike."],
+        ["I værdsætter måske forskellige ting; tolerance holder velviljen i live.",
+         "Del de bøger, steder og mennesker, der inspirerer jer, og lad den andens verden udvide jeres egen."],
+    ],
+    "SA": [
+        ["I deler en pligtfølelse og kan bygge noget varigt sammen.",
+         "I tager forpligtelser lige alvorligt, og det får tilliden til at vokse støt.",
+         "Jeres sans for timing og forsigtighed stemmer overens, så langsigtede planer er lette at dele."],
+        ["Jeres frygt og jeres pligter er forskellige; bær dem sammen i stedet for imod hinanden.",
+         "Hvor den ene ser en pligt og den anden en byrde, så tal det igennem, før bitterheden sætter sig."],
+        ["Acceptér, at I hver især bærer ansvar på en forskellig måde.",
+         "Spørg, hvad den anden frygter mest, så forstår I den andens forsigtighed."],
+    ],
+    "DR": [
+        ["Det, I hver især søger i et partnerskab, passer godt til den anden.",
+         "Jeres håb for partnerskabet mødes, og det gør det let at blive enige om, hvordan I lever sammen.",
+         "I søger det samme i kærligheden, så forventningerne kommer sjældent bag på jer."],
+        ["Jeres forestillinger om partnerskab er forskellige; tal åbent om, hvad I hver især håber på.",
+         "Sig, hvordan et godt forhold ser ud for jer, og lyt til den andens billede."],
+        ["I søger hver især noget forskelligt hos en partner; nysgerrighed bygger bro over forskellen.",
+         "Sammenlign, hvad I hver især forventer af en partner; forskellene behøver ikke at skille jer ad."],
+    ],
+    "DS": [
+        ["De partnere, I søger, er af samme slags, så jeres idealer om partnerskab stemmer overens.",
+         "I drages mod de samme egenskaber, og hver af jer kan genkende den andens længsel.",
+         "Det, I leder efter hos en partner, er velkendt for den anden, og det gør forventningerne lette at dele."],
+        ["I søger meget forskellige egenskaber hos en partner; hver af jer kan lære af den andens ideal.",
+         "Jeres idealer om en partner trækker i hver sin retning; sæt ord på dem, og find ud af, hvor de mødes."],
+        ["Jeres idealer om partnerskab er vidt forskellige, og det inviterer jer til at skabe jeres egne.",
+         "Spørg, hvad I hver især savnede hos tidligere partnere; svarene viser, hvor I kan mødes."],
+    ],
+    "MC": [
+        ["Jeres mål i livet støtter hinanden.",
+         "Jeres ambitioner peger i forenelige retninger, og I kan hver især hjælpe den andens karriere.",
+         "I er enige om, hvordan succes ser ud, så fælles planer for hjem og arbejde falder godt på plads."],
+        ["Jeres ambitioner kan konkurrere; fælles planlægning forebygger rivalisering.",
+         "Planlæg karriererne side om side, så den enes fremgang ikke sker på den andens bekostning."],
+        ["Jeres mål ligger på forskellige felter; respektér dem, og støt hinanden.",
+         "Interessér jer for den andens felt, også når det ligger langt fra jeres eget."],
+    ],
 }
 
 
 def text(point: str, i: int, j: int, elements: tuple[str, str], distance: int, variant: int,
-         kind: int) -> tuple[str, str, str]:
+         kind: int, advice: int) -> tuple[str, str, str]:
     """MTitle, Title and text for signs i <= j; elements are the signs' letters
-    (F, E, A, W), variant picks the RELATION wording and kind the ADVICE."""
+    (F, E, A, W), variant picks the RELATION wording, kind and advice the ADVICE."""
     name, running, plural = POINTS[point]
     s1, s2 = SIGN_NAMES[i], SIGN_NAMES[j]
     e1, e2 = ELEMENT_NAMES[elements[0]], ELEMENT_NAMES[elements[1]]
@@ -369,7 +429,7 @@ def text(point: str, i: int, j: int, elements: tuple[str, str], distance: int, v
         styles = f"Hver af jer {style1}. {DETAIL[point][i]} {DOUBLE[i]}"
     else:
         styles = f"%X {style1}. {DETAIL[point][i]} %Z {style2}. {DETAIL[point][j]}"
-    body = " ".join([opening, styles, relation, ADVICE[point][kind]])
+    body = " ".join([opening, styles, relation, ADVICE[point][kind][advice]])
     return mtitle, title, body
 
 
