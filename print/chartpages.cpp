@@ -712,42 +712,33 @@ void TChartPages::PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind) 
 
     QPainter& p = e.Painter();
     const TPageGeometry& g = e.Geometry();
-    const QRect area(g.leftX, g.topY, g.rightX - g.leftX, g.bottomY - g.topY);
+    const QFontMetrics m(e.titleFont, e.Device());
+    const TRelationshipPageBoxes b = RelationshipPageBoxes(g, m.height());
     p.save();
     p.setFont(e.titleFont);
-    const QFontMetrics m(e.titleFont, e.Device());
-    const int titleHeight = std::max(g.titleBoxHeight, m.height() * 3 / 2);
-    const QRect titleBox(area.left(), area.top(), area.width(), titleHeight);
-    p.fillRect(titleBox, e.titleBoxColor);
+    p.fillRect(b.title, e.titleBoxColor);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(titleBox);
-    p.drawText(titleBox, Qt::AlignCenter, m.elidedText(title, Qt::ElideRight, area.width() - 8));
+    p.drawRect(b.title);
+    p.drawText(b.title, Qt::AlignCenter, m.elidedText(title, Qt::ElideRight, b.title.width() - 8));
     // The partners' birth data side by side, then the chart's own: its moment
     // in UT, its place and its house system.
-    const int gap = titleHeight / 2;
-    const QRect partners(area.left(), titleBox.bottom() + gap, area.width(),
-                         static_cast<int>(26 * e.Geometry().ppmmV));
+    const QRect& partners = b.partners;
     p.drawRect(partners);
     p.drawLine(partners.center().x(), partners.top(), partners.center().x(), partners.bottom());
     NameLines(e, 1, QRect(partners.topLeft(), QPoint(partners.center().x(), partners.bottom())));
     NameLines(e, 2, QRect(QPoint(partners.center().x(), partners.top()), partners.bottomRight()));
-    const QFont dataFont = FaceFont(e.bodyFont, std::max(1, partners.height() / 7), true);
+    const QFont dataFont = FaceFont(e.bodyFont, std::max(1, b.data.height() * 2 / 3), true);
     p.setFont(dataFont);
     const QFontMetrics dm(dataFont, e.Device());
     const QString data = DateTimeText(*relation_) + QStringLiteral(" UT, ") +
                          CoordinatesText(*relation_) + QStringLiteral(", ") + Token(kHousesLabel) +
                          ' ' + HouseSystemText(*relation_);
-    const int dataTop = partners.bottom() + gap / 2;
-    p.drawText(area.left(), dataTop + dm.ascent(),
-               dm.elidedText(data, Qt::ElideRight, area.width()));
-    // The chart draws in screen-sized units: the rest of the text area is
-    // scaled to 560 units across, so its fonts keep their proportions on
-    // any device.
-    // It ends above the footer's text.
-    const int chartTop = dataTop + dm.height() + gap;
-    const int chartBottom = std::min(area.bottom(), g.footerY - g.headerLineHeight);
-    const QRect chartArea(area.left(), chartTop, area.width(), chartBottom - chartTop);
+    p.drawText(b.data, Qt::AlignLeft | Qt::AlignVCenter,
+               dm.elidedText(data, Qt::ElideRight, b.data.width()));
+    // The chart draws in screen-sized units: its box is scaled to 560 units
+    // across, so its fonts keep their proportions on any device.
+    const QRect& chartArea = b.chart;
     if (chartArea.width() > 0 && chartArea.height() > 0) {
         const double scale = chartArea.width() / 560.0;
         p.translate(chartArea.topLeft());
@@ -756,6 +747,22 @@ void TChartPages::PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind) 
                               language_, bw_);
     }
     p.restore();
+}
+
+TRelationshipPageBoxes RelationshipPageBoxes(const TPageGeometry& g, int titleTextHeight) {
+    TRelationshipPageBoxes b;
+    const int width = g.rightX - g.leftX;
+    const int titleHeight = std::max(g.titleBoxHeight, titleTextHeight * 3 / 2);
+    const int gap = titleHeight / 2;
+    b.title = QRect(g.leftX, g.topY, width, titleHeight);
+    b.partners = QRect(g.leftX, b.title.bottom() + 1 + gap, width, static_cast<int>(26 * g.ppmmV));
+    const int dataHeight = std::max(1, b.partners.height() / 5);
+    b.data = QRect(g.leftX, b.partners.bottom() + 1 + gap / 2, width, dataHeight);
+    // The chart ends above the footer's text.
+    const int top = b.data.bottom() + 1 + gap;
+    const int bottom = std::min(g.bottomY, g.footerY - g.headerLineHeight);
+    b.chart = QRect(g.leftX, top, width, std::max(0, bottom - top));
+    return b;
 }
 
 void TChartPages::PrintDegreeDialsPage(TZynPrinter& e) {

@@ -71,6 +71,14 @@ bool BoxesOverlap(const Placement& a, const Placement& b);
 std::vector<std::pair<PlacementKey, PlacementKey>>
 OverlappingElements(const std::vector<TPlacedElement>& elements);
 
+// The boxes of a relationship-chart page: the title, the partners' name
+// boxes, the line of the chart's own birth data and the chart itself, one
+// under the other in the text area and above the footer's text.
+struct TRelationshipPageBoxes {
+    QRect title, partners, data, chart;
+};
+TRelationshipPageBoxes RelationshipPageBoxes(const TPageGeometry& g, int titleTextHeight);
+
 // ---- The components the pages show ------------------------------------------------
 
 // The relationship charts a job may add as pages of their own.

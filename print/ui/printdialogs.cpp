@@ -887,16 +887,22 @@ bool TPrintout::PairLoaded() const {
     return one.Active() && two.Active();
 }
 
-void TPrintout::ReloadLayouts() {
-    // The layouts saved in the print charts dialog, as a new run finds them.
-    TZynSetup& setup = state_.Setup();
-    for (PrintGroup g : {PrintGroup::TwinWheel, PrintGroup::DoubleWheel, PrintGroup::Graphs}) {
+void ReloadPrintGroups(TAppState& state, std::initializer_list<PrintGroup> groups,
+                       const QString& title) {
+    TZynSetup& setup = state.Setup();
+    for (PrintGroup g : groups) {
         try {
             setup.LoadPrintGroup(g);
         } catch (const std::exception& e) {
-            MessageOk(state_, Q(e.what()), windowTitle());
+            MessageOk(state, Q(e.what()), title);
         }
     }
+}
+
+void TPrintout::ReloadLayouts() {
+    // The layouts saved in the print charts dialog, as a new run finds them.
+    ReloadPrintGroups(state_, {PrintGroup::TwinWheel, PrintGroup::DoubleWheel, PrintGroup::Graphs},
+                      windowTitle());
 }
 
 void TPrintout::MarkPairChoices() {
@@ -1072,8 +1078,15 @@ void RegisterPrintDialogs(TWindowRegistry& registry) {
     using namespace print;
     registry.Register(QString::fromLatin1(kPrintoutSection),
                       [](TAppState& s) -> QWidget* { return new TPrintout(s); });
-    registry.Register(QString::fromLatin1(kPrintChartsSection),
-                      [](TAppState& s) -> QWidget* { return new TPWhlDlg(s); });
+    // Opened from the main window, the print charts dialog shows every page
+    // kind as last saved.
+    registry.Register(QString::fromLatin1(kPrintChartsSection), [](TAppState& s) -> QWidget* {
+        ReloadPrintGroups(s,
+                          {PrintGroup::DoubleWheel, PrintGroup::TwinWheel, PrintGroup::SingleWheel,
+                           PrintGroup::Graphs},
+                          QString::fromStdString(s.Language().Token(678)));
+        return new TPWhlDlg(s);
+    });
     registry.Register(QString::fromLatin1(kPageLayoutSection),
                       [](TAppState& s) -> QWidget* { return new TPageDlg(s); });
     registry.Register(QString::fromLatin1(kPrintProgressSection), [](TAppState& s) -> QWidget* {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ TPrinterChooser SetPrinterChooser(TPrinterChooser chooser);
 bool RunJobOnPrinter(QWidget* parent, TAppState& state, TZynPrinter& engine,
                      const TPrintJobParts& parts, const QString& documentName,
                      QPrinter* printer = nullptr);
+
+// Reads the page groups saved in the print charts dialog again (a problem
+// with a file is told, and its group keeps what it had).
+void ReloadPrintGroups(TAppState& state, std::initializer_list<PrintGroup> groups,
+                       const QString& title);
 
 // The settings' layout and fonts into an engine, with the language's page label.
 void PrepareEngine(TZynPrinter& engine, TAppState& state);

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -127,6 +128,23 @@ std::vector<std::string> ProblemsOnPaper(const TZynSetup& setup, PrintGroup grou
                 problems.push_back(std::string(PlacementKeyName(el.key)) + " over " +
                                    std::string(PlacementKeyName(other)));
         boxes.emplace_back(el.key, r);
+    }
+    if (group == PrintGroup::DoubleWheel) {
+        // The relationship-chart pages, laid out by the program, on the same
+        // paper (checked once per paper, with the double-wheel group).
+        const TRelationshipPageBoxes b =
+            RelationshipPageBoxes(g, QFontMetrics(engine.titleFont, &writer).height());
+        const std::pair<const char*, QRect> parts[] = {
+            {"title", b.title}, {"partners", b.partners}, {"data", b.data}, {"chart", b.chart}};
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const QRect& r = parts[i].second;
+            if (!area.contains(r) || r.isEmpty())
+                problems.push_back(std::string("relationship ") + parts[i].first + " off the page");
+            for (std::size_t j = 0; j < i; ++j)
+                if (r.intersects(parts[j].second))
+                    problems.push_back(std::string("relationship ") + parts[i].first + " over " +
+                                       parts[j].first);
+        }
     }
     engine.End();
     return problems;

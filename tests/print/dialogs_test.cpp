@@ -6,6 +6,7 @@
 #include "shell/appstate.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "shell/windowregistry.h"
 #include "tests/support/programtest.h"
 #include "tests/wheel/support.h"
 
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -383,6 +385,10 @@ TEST_F(PrintDialogs, SavedLayoutComesBackAfterARestart) {
         dialog.Select(PK::PlanetsX);
         Type(dialog.Tab(1).edits[1], QStringLiteral("140"));
         dialog.SaveTab(1);
+        dialog.Tabs()->setCurrentIndex(2); // single wheel
+        dialog.Select(PK::Wheel);
+        Type(dialog.Tab(2).edits[3], QStringLiteral("90"));
+        dialog.SaveTab(2);
     }
     program_->close();
     program_.main.reset();
@@ -394,6 +400,12 @@ TEST_F(PrintDialogs, SavedLayoutComesBackAfterARestart) {
     dialog.show();
     EXPECT_EQ(State().Setup().placement(PK::WheelT).width, 80);
     EXPECT_EQ(State().Setup().placement(PK::PlanetsX).y, 140);
+    // The print charts dialog of the main window shows the single wheel as
+    // saved too.
+    std::unique_ptr<QWidget> charts(State().Windows().Create(QStringLiteral("PWhlDlg"), State()));
+    auto* editor = dynamic_cast<TPWhlDlg*>(charts.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->placements[static_cast<std::size_t>(PK::Wheel)].height, 90);
     // The other pages keep the delivered layouts.
     TZynSetup delivered(State().Setup().Paths());
     delivered.LoadSettings(delivered.StandardPath());
