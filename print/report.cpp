@@ -825,7 +825,8 @@ void TReport::CompatibilityGraph() {
     }
     reportY_ = bottom + 2 * lineHeight_;
     // The element and modality balance beside each other below the graph.
-    const int balanceHeight = (right_ - left_) / 4;
+    // Wide enough that the titles keep clear of the name headers.
+    const int balanceHeight = (right_ - left_) / 5;
     if (reportY_ + balanceHeight > footerY_ - 2 * lineHeight_) StartReportPage();
     TElement element;
     TModality modality;
