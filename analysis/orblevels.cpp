@@ -4,6 +4,16 @@
 
 namespace zyn {
 
+std::array<std::string, kOrbLevelCount>
+OrbLevelSetNames(const std::array<std::string, 4>& languageLevelNames) {
+    std::array<std::string, kOrbLevelCount> names = kDefaultOrbLevelSets;
+    for (std::size_t level = 0; level < names.size(); ++level) {
+        const std::string& name = languageLevelNames[names.size() - 1 - level];
+        if (!name.empty()) names[level] = name;
+    }
+    return names;
+}
+
 void LoadOrbLevel(TOrbLevels& levels, TDataCollection& data, int level,
                   const std::string& orbSetName) {
     levels.LoadLevel(level, data.LoadOrbSet(orbSetName), orbSetName);

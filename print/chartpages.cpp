@@ -27,9 +27,11 @@ namespace {
 
 using PK = PlacementKey;
 
+constexpr int kHousesLabel = 1617; // "Houses:" before the house system
+
 constexpr PK kDoubleKeys[] = {PK::WheelD,       PK::PlanetsD,     PK::PlanetsXD,
                               PK::InformationD, PK::InformationX, PK::AspectsD};
-constexpr PK kTwinKeys[] = {PK::WheelT, PK::WheelX, PK::PlanetsT, PK::PlanetsX};
+constexpr PK kTwinKeys[] = {PK::WheelT, PK::WheelX, PK::PlanetsT, PK::PlanetsX, PK::InformationT};
 constexpr PK kSingleKeys[] = {PK::Wheel,   PK::Planets,      PK::Houses,
                               PK::Aspects, PK::InformationS, PK::Symbol};
 constexpr PK kGraphKeys[] = {PK::Mode,    PK::Element,      PK::Contact,      PK::Harmony,
@@ -99,6 +101,35 @@ std::span<const PlacementKey> GroupKeys(PrintGroup group) {
 bool InGroup(PrintGroup group, PlacementKey key) {
     const auto keys = GroupKeys(group);
     return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::vector<TPlacedElement>
+PageElements(PrintGroup group, std::span<const Placement, kPlacementCount> placements, bool pair) {
+    std::vector<TPlacedElement> out;
+    for (PK k : GroupKeys(group)) {
+        const Placement& p = placements[static_cast<std::size_t>(k)];
+        if (!p.printed) continue;
+        const bool secondPerson = k == PK::InformationX || k == PK::InformationXG ||
+                                  k == PK::PlanetsXD || k == PK::WheelX || k == PK::PlanetsX;
+        if (secondPerson && !pair) continue;
+        out.push_back({k, p});
+    }
+    return out;
+}
+
+bool BoxesOverlap(const Placement& a, const Placement& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+std::vector<std::pair<PlacementKey, PlacementKey>>
+OverlappingElements(const std::vector<TPlacedElement>& elements) {
+    std::vector<std::pair<PlacementKey, PlacementKey>> out;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            if (BoxesOverlap(elements[i].box, elements[j].box))
+                out.emplace_back(elements[i].key, elements[j].key);
+    return out;
 }
 
 Placement DialBox(Placement p) {
@@ -248,7 +279,9 @@ void TChartPages::DrawDial(TZynPrinter& e, int kind, const Placement& placed) {
     const TDDial& d = Dial(kind);
     if (d.Horoscope() != nullptr && d.Horoscope()->Active()) {
         e.Painter().save();
-        d.Picture().Draw(e.Painter(), r);
+        TDialLook look = d.Look();
+        look.frameBelowTitle = true;
+        PaintDial(e.Painter(), r, d.Positions(), look);
         e.Painter().restore();
     } else {
         e.Painter().drawRect(r);
@@ -269,22 +302,68 @@ void TChartPages::DrawBalanceGraph(TZynPrinter& e, int kind, const Placement& p)
     }
 }
 
+QString TChartPages::HouseSystemText(const THoroscope& c) const {
+    const int system = c.HouseSystem();
+    return Token(system == kKoch ? 90 : system == kEqualHouses ? 91 : 89);
+}
+
+QString TChartPages::ZoneText(const THoroscope& c) const {
+    QString text = Q(language_.TimeText(c.ZoneTime(), true));
+    if (static_cast<double>(c.SummerTime()) != 0)
+        text += QStringLiteral(" +") + Q(language_.TimeText(c.SummerTime()));
+    return text;
+}
+
+void TChartPages::NameLines(TZynPrinter& e, int chart, const QRect& r) {
+    const THoroscope* c = chart == 2 ? two_ : one_;
+    if (c == nullptr) return;
+    QPainter& painter = e.Painter();
+    const int W = r.width(), H = r.height();
+    // Who, the name, the birth moment with its zone, the place with its
+    // coordinates and the house system: the font shrinks (to two thirds at
+    // most) until the widest line fits, longer lines are cut to the box.
+    const QString lines[] = {Token(chart == 2 ? 998 : 997), FullName(*c),
+                             DateTimeText(*c) + ' ' + ZoneText(*c),
+                             (Q(c->PlaceName()) + ' ' + CoordinatesText(*c)).trimmed(),
+                             Token(kHousesLabel) + ' ' + HouseSystemText(*c)};
+    const int left = r.left() + H / 12, width = r.right() - left - H / 24;
+    const int largest = std::min(W / 18, H / 7);
+    int px = largest;
+    for (; px > largest * 2 / 3; --px) {
+        const QFontMetrics fm(FaceFont(e.bodyFont, px, true), e.Device());
+        if (std::all_of(std::begin(lines), std::end(lines),
+                        [&](const QString& l) { return fm.horizontalAdvance(l) <= width; }))
+            break;
+    }
+    painter.setFont(FaceFont(e.bodyFont, px, true));
+    const QFontMetrics m = painter.fontMetrics();
+    for (int i = 0; i < 5; ++i) {
+        const int y = r.top() + (2 * i + 1) * H / 10 - m.height() / 2;
+        painter.drawText(left, y + m.ascent(), m.elidedText(lines[i], Qt::ElideRight, width));
+    }
+}
+
 void TChartPages::DrawNameBox(TZynPrinter& e, int chart, const Placement& p) {
+    // Without its chart the box has nothing to say and stays off the page.
+    if ((chart == 2 ? two_ : one_) == nullptr) return;
+    const QRect r = e.MmBoxToDevice(p.x, p.y, p.width, p.height);
+    e.Painter().drawRect(r);
+    NameLines(e, chart, r);
+}
+
+void TChartPages::DrawPairNameBox(TZynPrinter& e, const Placement& p) {
+    if (one_ == nullptr) return;
     const QRect r = e.MmBoxToDevice(p.x, p.y, p.width, p.height);
     QPainter& painter = e.Painter();
     painter.drawRect(r);
-    const THoroscope* c = chart == 2 ? two_ : one_;
-    if (c == nullptr) return;
-    const int W = r.width(), H = r.height();
-    painter.setFont(FaceFont(e.bodyFont, W / 18, true));
-    const QString lines[] = {Token(chart == 2 ? 998 : 997), FullName(*c), DateTimeText(*c),
-                             (Q(c->PlaceName()) + ' ' + CoordinatesText(*c)).left(64)};
-    const int centres[] = {H / 6, 5 * H / 12, 7 * H / 12, 9 * H / 12};
-    const int h = painter.fontMetrics().height();
-    for (int i = 0; i < 4; ++i) {
-        const int y = r.top() + centres[i] - h / 2;
-        painter.drawText(r.left() + H / 12, y + painter.fontMetrics().ascent(), lines[i]);
+    if (two_ == nullptr) {
+        NameLines(e, 1, r);
+        return;
     }
+    const int middle = r.left() + r.width() / 2;
+    painter.drawLine(middle, r.top(), middle, r.bottom());
+    NameLines(e, 1, QRect(QPoint(r.left(), r.top()), QPoint(middle, r.bottom())));
+    NameLines(e, 2, QRect(QPoint(middle, r.top()), QPoint(r.right(), r.bottom())));
 }
 
 void TChartPages::DrawBirthDataBox(TZynPrinter& e, const Placement& p) {
@@ -314,8 +393,7 @@ void TChartPages::DrawBirthDataBox(TZynPrinter& e, const Placement& p) {
     const QDate date(d.year, d.month, d.day);
     const int weekday = date.isValid() ? date.dayOfWeek() % 7 + 1 : 0; // Sunday = 1
     cell(1, 0, weekday > 0 ? Q(language_.Word(weekday)).trimmed() : QString());
-    const int system = c.HouseSystem();
-    cell(2, 0, Token(system == kKoch ? 90 : system == kEqualHouses ? 91 : 89));
+    cell(2, 0, HouseSystemText(c));
     cell(3, 0, Q(orbSetName) + Token(212));
     cell(1, 1, DateTimeText(c));
     cell(2, 1, Token(711) + Q(language_.TimeText(c.ZoneTime(), true)));
@@ -564,10 +642,16 @@ void TChartPages::DrawSymbolTable(TZynPrinter& e, const Placement& p) {
 
 // ---- Pages ---------------------------------------------------------------------------
 
+QString TChartPages::PageTitle() const {
+    if (one_ == nullptr) return {};
+    if (two_ != nullptr)
+        return Token(981) + ' ' + Q(one_->FirstName()) + ' ' + Token(1011) + ' ' +
+               Q(two_->FirstName());
+    return (Token(109) + QStringLiteral(" - ") + ' ' + Token(14) + ' ').left(80) + FullName(*one_);
+}
+
 void TChartPages::BeginPage(TZynPrinter& e) {
-    if (one_ != nullptr && two_ != nullptr)
-        e.pageTitle = Token(981) + ' ' + Q(one_->FirstName()) + ' ' + Token(1011) + ' ' +
-                      Q(two_->FirstName());
+    if (one_ != nullptr) e.pageTitle = PageTitle();
     e.SetPagePending(false);
     e.Touch();
     QPainter& p = e.Painter();
@@ -580,6 +664,7 @@ void TChartPages::PrintTwinWheelPage(TZynPrinter& e) {
     BeginPage(e);
     if (!e.PageInRange()) return;
     SetDualMode(false);
+    if (At(PK::InformationT).printed) DrawPairNameBox(e, At(PK::InformationT));
     if (At(PK::WheelT).printed) DrawWheel(e, 1, At(PK::WheelT));
     if (At(PK::WheelX).printed) DrawWheel(e, 2, At(PK::WheelX));
     if (At(PK::PlanetsT).printed) DrawPlanetTable(e, 1, At(PK::PlanetsT));
@@ -627,23 +712,33 @@ void TChartPages::PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind) 
 
     QPainter& p = e.Painter();
     const TPageGeometry& g = e.Geometry();
-    const QRect area(g.leftX, g.topY, g.rightX - g.leftX, g.bottomY - g.topY);
+    const QFontMetrics m(e.titleFont, e.Device());
+    const TRelationshipPageBoxes b = RelationshipPageBoxes(g, m.height());
     p.save();
     p.setFont(e.titleFont);
-    const QFontMetrics m(e.titleFont, e.Device());
-    const int titleHeight = std::max(g.titleBoxHeight, m.height() * 3 / 2);
-    const QRect titleBox(area.left(), area.top(), area.width(), titleHeight);
-    p.fillRect(titleBox, e.titleBoxColor);
+    p.fillRect(b.title, e.titleBoxColor);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(titleBox);
-    p.drawText(titleBox, Qt::AlignCenter, m.elidedText(title, Qt::ElideRight, area.width() - 8));
-    // The chart draws in screen-sized units: the rest of the text area is
-    // scaled to 560 units across, so its fonts keep their proportions on
-    // any device.
-    const int gap = titleHeight / 2;
-    const QRect chartArea(area.left(), titleBox.bottom() + gap, area.width(),
-                          area.bottom() - titleBox.bottom() - gap);
+    p.drawRect(b.title);
+    p.drawText(b.title, Qt::AlignCenter, m.elidedText(title, Qt::ElideRight, b.title.width() - 8));
+    // The partners' birth data side by side, then the chart's own: its moment
+    // in UT, its place and its house system.
+    const QRect& partners = b.partners;
+    p.drawRect(partners);
+    p.drawLine(partners.center().x(), partners.top(), partners.center().x(), partners.bottom());
+    NameLines(e, 1, QRect(partners.topLeft(), QPoint(partners.center().x(), partners.bottom())));
+    NameLines(e, 2, QRect(QPoint(partners.center().x(), partners.top()), partners.bottomRight()));
+    const QFont dataFont = FaceFont(e.bodyFont, std::max(1, b.data.height() * 2 / 3), true);
+    p.setFont(dataFont);
+    const QFontMetrics dm(dataFont, e.Device());
+    const QString data = DateTimeText(*relation_) + QStringLiteral(" UT, ") +
+                         CoordinatesText(*relation_) + QStringLiteral(", ") + Token(kHousesLabel) +
+                         ' ' + HouseSystemText(*relation_);
+    p.drawText(b.data, Qt::AlignLeft | Qt::AlignVCenter,
+               dm.elidedText(data, Qt::ElideRight, b.data.width()));
+    // The chart draws in screen-sized units: its box is scaled to 560 units
+    // across, so its fonts keep their proportions on any device.
+    const QRect& chartArea = b.chart;
     if (chartArea.width() > 0 && chartArea.height() > 0) {
         const double scale = chartArea.width() / 560.0;
         p.translate(chartArea.topLeft());
@@ -652,6 +747,22 @@ void TChartPages::PrintRelationshipPage(TZynPrinter& e, TRelationshipPage kind) 
                               language_, bw_);
     }
     p.restore();
+}
+
+TRelationshipPageBoxes RelationshipPageBoxes(const TPageGeometry& g, int titleTextHeight) {
+    TRelationshipPageBoxes b;
+    const int width = g.rightX - g.leftX;
+    const int titleHeight = std::max(g.titleBoxHeight, titleTextHeight * 3 / 2);
+    const int gap = titleHeight / 2;
+    b.title = QRect(g.leftX, g.topY, width, titleHeight);
+    b.partners = QRect(g.leftX, b.title.bottom() + 1 + gap, width, static_cast<int>(26 * g.ppmmV));
+    const int dataHeight = std::max(1, b.partners.height() / 5);
+    b.data = QRect(g.leftX, b.partners.bottom() + 1 + gap / 2, width, dataHeight);
+    // The chart ends above the footer's text.
+    const int top = b.data.bottom() + 1 + gap;
+    const int bottom = std::min(g.bottomY, g.footerY - g.headerLineHeight);
+    b.chart = QRect(g.leftX, top, width, std::max(0, bottom - top));
+    return b;
 }
 
 void TChartPages::PrintDegreeDialsPage(TZynPrinter& e) {
@@ -680,7 +791,8 @@ void TChartPages::PrintChartPage(TZynPrinter& e) {
     if (on(PK::WheelX)) DrawWheel(e, 2, At(PK::WheelX));
     for (PK k : {PK::InformationS})
         if (on(k)) DrawBirthDataBox(e, At(k));
-    for (PK k : {PK::InformationD, PK::InformationT, PK::InformationG})
+    if (on(PK::InformationT)) DrawPairNameBox(e, At(PK::InformationT));
+    for (PK k : {PK::InformationD, PK::InformationG})
         if (on(k)) DrawNameBox(e, 1, At(k));
     for (PK k : {PK::InformationX, PK::InformationXG})
         if (on(k)) DrawNameBox(e, 2, At(k));
@@ -719,9 +831,7 @@ void TChartPages::PrintSymbolExplanation(TZynPrinter& e) {
     for (QString& l : lines)
         if (l.endsWith('\r')) l.chop(1);
     while (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
-    if (one_ != nullptr && two_ != nullptr)
-        e.pageTitle = Token(981) + ' ' + Q(one_->FirstName()) + ' ' + Token(1011) + ' ' +
-                      Q(two_->FirstName());
+    if (one_ != nullptr) e.pageTitle = PageTitle();
     if (lines.isEmpty()) return;
     const TPageGeometry saved = e.Geometry();
     TPageGeometry one = saved;

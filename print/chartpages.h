@@ -17,6 +17,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zyn {
 class THoroscope;
@@ -52,6 +54,30 @@ QRect MiniatureRect(const TMiniature& m, const Placement& p);
 QPoint MiniatureOffsetMm(const TMiniature& m, QPoint corner);
 // Offsets to 0..page size, width and height to 10..page size.
 Placement ClampToPage(Placement p, QSizeF pageMm);
+
+// The elements a page kind draws, each with the box its drawing fills (a
+// dial's title lies in the 3 mm above its dial box, so the whole placement
+// counts). With one person the boxes of the second person are left out.
+struct TPlacedElement {
+    PlacementKey key;
+    Placement box;
+};
+std::vector<TPlacedElement> PageElements(PrintGroup group,
+                                         std::span<const Placement, kPlacementCount> placements,
+                                         bool pair = true);
+// Whether two boxes share more than an edge.
+bool BoxesOverlap(const Placement& a, const Placement& b);
+// Every pair of printed elements of a page whose boxes overlap.
+std::vector<std::pair<PlacementKey, PlacementKey>>
+OverlappingElements(const std::vector<TPlacedElement>& elements);
+
+// The boxes of a relationship-chart page: the title, the partners' name
+// boxes, the line of the chart's own birth data and the chart itself, one
+// under the other in the text area and above the footer's text.
+struct TRelationshipPageBoxes {
+    QRect title, partners, data, chart;
+};
+TRelationshipPageBoxes RelationshipPageBoxes(const TPageGeometry& g, int titleTextHeight);
 
 // ---- The components the pages show ------------------------------------------------
 
@@ -99,6 +125,8 @@ public:
     void DrawDial(TZynPrinter& e, int kind, const Placement& p);
     void DrawBalanceGraph(TZynPrinter& e, int kind, const Placement& p);
     void DrawNameBox(TZynPrinter& e, int chart, const Placement& p);
+    // Both persons' name boxes side by side in one box (twin-wheel page).
+    void DrawPairNameBox(TZynPrinter& e, const Placement& p);
     void DrawBirthDataBox(TZynPrinter& e, const Placement& p);
     void DrawPlanetTable(TZynPrinter& e, int chart, const Placement& p);
     void DrawSinglePlanetTable(TZynPrinter& e, const Placement& p);
@@ -131,6 +159,11 @@ private:
     QString FullName(const THoroscope& c) const;
     QString DateTimeText(const THoroscope& c) const;
     QString CoordinatesText(const THoroscope& c) const;
+    QString HouseSystemText(const THoroscope& c) const;
+    QString ZoneText(const THoroscope& c) const;
+    QString PageTitle() const;
+    // The lines of one person's name box inside r.
+    void NameLines(TZynPrinter& e, int chart, const QRect& r);
     void PositionRow(TZynPrinter& e, const std::array<int, 6>& xs, int top, int bottom,
                      const QString& glyph, double longitude, bool retrograde, int house,
                      int fontPx);

@@ -1,5 +1,6 @@
 #include "print/printer.h"
 
+#include "settings/language.h"
 #include "settings/zynsetup.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ bool TZynPrinter::End() {
 
 void TZynPrinter::SetPageNumber(int n) {
     pageNumber_ = n;
-    ShowStatus(QStringLiteral("Printing ") + pageLabel + QString::number(n));
+    ShowStatus(printingLabel + pageLabel + QString::number(n));
 }
 
 bool TZynPrinter::PageInRange() const {
@@ -275,10 +276,11 @@ bool TZynPrinter::RunPrintJob(QPagedPaintDevice& device, const TPrintJobParts& p
         else if (!pagePending_ && !Cancelled())
             PrintHeaderFooter();
     } catch (...) {
+        ShowStatus(waitText);
         End();
         throw;
     }
-    ShowStatus(QStringLiteral("Please wait..."));
+    ShowStatus(waitText);
     const bool ended = End();
     return ok && ended && !cancelled_;
 }
@@ -308,7 +310,7 @@ bool TZynPrinter::PrintTestPage(QPagedPaintDevice& device) {
     for (int x : g.columnX) p.drawRect(x, g.topY, g.columnWidth, g.bottomY - g.topY);
     p.restore();
     PrintHeaderFooter();
-    ShowStatus(QStringLiteral("Ready"));
+    ShowStatus(waitText);
     return End();
 }
 
@@ -339,6 +341,16 @@ void ApplyPrintLayout(TZynPrinter& engine, const PrintLayout& settings) {
     ApplyFont(engine.subTitleFont, settings.subTitleFont);
     ApplyFont(engine.bodyFont, settings.bodyFont);
     ApplyFont(engine.headerFont, settings.headerFont);
+}
+
+void SetProgressTexts(TZynPrinter& engine, const TLanguage& language) {
+    const auto take = [&](QString& text, int token) {
+        const std::string& t = language.Token(token);
+        if (!t.empty()) text = QString::fromStdString(t);
+    };
+    take(engine.pageLabel, 100);
+    take(engine.printingLabel, 101);
+    take(engine.waitText, 516);
 }
 
 } // namespace zyn::print

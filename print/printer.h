@@ -18,7 +18,8 @@ class QPainter;
 
 namespace zyn {
 struct PrintLayout;
-}
+class TLanguage;
+} // namespace zyn
 
 namespace zyn::print {
 
@@ -84,6 +85,11 @@ public:
     QFont titleFont, subTitleFont, bodyFont, headerFont;
     QColor titleBoxColor{224, 224, 224};
     QString pageTitle, pageLabel = QStringLiteral("Page ");
+    // The progress texts of the language (tokens 101 and 516): the page being
+    // printed shows as printingLabel + pageLabel + number, the end of a job
+    // as waitText.
+    QString printingLabel = QStringLiteral("Printing "),
+            waitText = QStringLiteral("Please wait...");
     // 8 or 16 exactly: pages carry no header and no footer.
     int contentMask = 2;
     std::function<void(const QString&)> onStatus;
@@ -171,5 +177,9 @@ private:
 // columns, spacing, and each font that is set (name, size, bold, italic,
 // underline, strike-out).
 void ApplyPrintLayout(TZynPrinter& engine, const PrintLayout& settings);
+
+// The page label and the progress texts in the language (tokens 100, 101 and
+// 516); a text the language lacks stays as it was.
+void SetProgressTexts(TZynPrinter& engine, const TLanguage& language);
 
 } // namespace zyn::print

@@ -355,13 +355,15 @@ void TReport::Band(const std::string& block, const QColor& colour) {
     if (reportY_ > footerY_ - 5 * lineHeight_) StartReportPage();
     const auto lines = Lines(block, right_ - left_ - 10, body_);
     QPainter& p = engine_.Painter();
+    // Black text on light bands, white on dark ones (Jupiter's and Saturn's).
+    const QColor text = qGray(colour.rgb()) < 128 ? Qt::white : Qt::black;
     for (std::size_t i = 0; i < lines.size() && Running(); ++i) {
         if (KeepWithNext(lines, i)) StartReportPage();
         if (engine_.PageInRange()) {
             engine_.Touch();
             p.fillRect(EdgeRect(left_, reportY_, right_, reportY_ + lineHeight_ + 2), colour);
         }
-        DrawLine(reportX_ + 5, reportY_, lines[i], Qt::black);
+        DrawLine(reportX_ + 5, reportY_, lines[i], text);
         reportY_ += lineHeight_;
         if (Full() && i + 1 < lines.size()) StartReportPage();
     }
@@ -599,11 +601,11 @@ void TReport::OtherIssues() {
         ContactUnit("ME");
     }
     Framed(CommonKey("Q48"), static_cast<int>(TPlanet::plJupiter), QColor(145, 47, 137));
-    PlanetUnit("JU", QColor(230, 190, 226));
+    PlanetUnit("JU", QColor(168, 2, 155));
     AspectUnit("JU");
     if (Contacts()) ContactUnit("JU");
     Framed(CommonKey("Q49"), static_cast<int>(TPlanet::plSaturn), QColor(168, 2, 155));
-    PlanetUnit("SA", QColor(230, 190, 226));
+    PlanetUnit("SA", QColor(168, 2, 155));
     if (Contacts()) ContactUnit("SA");
     Boxed(CommonKey("Q50"));
     if (Contacts()) {
@@ -823,7 +825,8 @@ void TReport::CompatibilityGraph() {
     }
     reportY_ = bottom + 2 * lineHeight_;
     // The element and modality balance beside each other below the graph.
-    const int balanceHeight = (right_ - left_) / 4;
+    // Wide enough that the titles keep clear of the name headers.
+    const int balanceHeight = (right_ - left_) / 5;
     if (reportY_ + balanceHeight > footerY_ - 2 * lineHeight_) StartReportPage();
     TElement element;
     TModality modality;
@@ -872,24 +875,24 @@ bool TReport::Print() {
     running_ = true;
 
     StartReportPage();
-    if (options_.cover) {
-        ChapterTitle(Q(Token(tk::kProgram)), 28);
-        ChapterTitle(Q(Token(tk::kAnalysis)), 20);
-        ChapterTitle(title_, 14);
-        Cover();
-    }
-    const bool chapters = options_.generalBackground || options_.soulMate || options_.loveAndSex ||
-                          options_.otherIssues;
-    if (chapters) {
-        if (options_.cover) StartReportPage();
-        if (options_.generalBackground) GeneralBackground();
-        if (options_.soulMate && Running()) SoulMate();
-        if (options_.loveAndSex && Running()) LoveAndSex();
-        if (options_.otherIssues && Running()) OtherIssues();
-    }
-    if (options_.summary && Running()) {
-        if (options_.cover || chapters) StartReportPage();
+    if (options_.summary) {
         Summary();
+    } else {
+        if (options_.cover) {
+            ChapterTitle(Q(Token(tk::kProgram)), 28);
+            ChapterTitle(Q(Token(tk::kAnalysis)), 20);
+            ChapterTitle(title_, 14);
+            Cover();
+        }
+        const bool chapters = options_.generalBackground || options_.soulMate ||
+                              options_.loveAndSex || options_.otherIssues;
+        if (chapters) {
+            if (options_.cover) StartReportPage();
+            if (options_.generalBackground) GeneralBackground();
+            if (options_.soulMate && Running()) SoulMate();
+            if (options_.loveAndSex && Running()) LoveAndSex();
+            if (options_.otherIssues && Running()) OtherIssues();
+        }
     }
     if (options_.compatibilityGraph && Running()) {
         if (reportY_ > (footerY_ - headerY_) / 2) StartReportPage();

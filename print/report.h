@@ -27,9 +27,12 @@ class THoroscope;
 namespace zyn::print {
 
 struct TReportOptions {
+    // "Interpretation Summary": the grades of elements, modalities and areas
+    // in place of the cover and the chapters. Otherwise ("Full
+    // Interpretation") the cover and the chapters chosen below.
+    bool summary = false;
     bool cover = true; // the title, the logo and the introduction
     bool generalBackground = true, soulMate = true, loveAndSex = true, otherIssues = true;
-    bool summary = true;              // the grades of elements, modalities and areas
     bool relationshipAnalysis = true; // the contacts between the charts
     bool compatibilityGraph = true;   // "Q52" and the graph at the end
     // The pauses between chapters, meant for a physical printer's spooler;

@@ -135,16 +135,11 @@ int Run(std::vector<std::string> args) {
     LanguageTexts keys;
     keys.Open(ResourcesDir(), code);
     const interp::TInterpreter interpreter(texts, words, &keys);
-    TOrbLevels levels;
-    {
-        TDataCollection data(*db, "UK");
-        levels = LoadOrbLevels(data, kDefaultOrbLevelSets);
-    }
+    // The orb levels by the names the language gives them in its own tables.
+    TDataCollection data(*db, code);
+    const TOrbLevels levels = LoadOrbLevels(data, OrbLevelSetNames(language.OrbLevelNames()));
     std::string symbolHelp;
-    if (r.charts) {
-        TDataCollection data(*db, code);
-        symbolHelp = data.HelpText(kSymbolHelpRecord).value_or("");
-    }
+    if (r.charts) symbolHelp = data.HelpText(kSymbolHelpRecord).value_or("");
 
     // Drawing needs no display; Qt's own notes would spoil one-line messages.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -159,18 +154,21 @@ int Run(std::vector<std::string> args) {
     print::EnsureReportFonts();
 
     print::TZynPrinter engine;
-    engine.pageLabel = QString::fromStdString(words.Token(100));
+    print::SetProgressTexts(engine, language);
     print::TReportOptions options;
-    if (r.summaryOnly)
-        options.cover = options.generalBackground = options.soulMate = options.loveAndSex =
-            options.otherIssues = false;
+    options.summary = r.summaryOnly;
     options.relationshipAnalysis = !r.noContacts;
     options.compatibilityGraph = !r.noGraph;
     // The chart pages at the delivered placements and look.
     std::unique_ptr<print::TChartPages> pages;
     if (r.charts || r.compositePage || r.davisonPage) {
         pages = std::make_unique<print::TChartPages>(language);
-        TZynSetup setup;
+        // The delivered standards and page groups, as a new user's program
+        // reads them.
+        TZynSetup setup({.userDir = ResourcesDir(), .programDir = ResourcesDir()});
+        setup.LoadSettings(setup.StandardPath());
+        for (PrintGroup g : {PrintGroup::TwinWheel, PrintGroup::DoubleWheel, PrintGroup::Graphs})
+            setup.LoadPrintGroup(g);
         print::LoadPlacements(*pages, setup);
         pages->SetCharts(&c1, &c2);
         pages->symbolHelpText = symbolHelp;

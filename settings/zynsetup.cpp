@@ -45,16 +45,19 @@ struct GroupRow {
 
 const GroupRow& Group(PrintGroup g) {
     static const std::array<GroupRow, 4> rows{{
+        // The double-wheel page edits both name boxes, so it keeps both; the
+        // twin-wheel page shows both persons in its own box and leaves the
+        // double-wheel page's second one alone.
         {"ZYN21.INI",
          "BW",
          {PK::WheelD, PK::PlanetsD, PK::PlanetsXD, PK::Houses, PK::AspectsD, PK::InformationD,
-          PK::Symbol},
+          PK::InformationX, PK::Symbol},
          {PK::WheelD, PK::InformationD, PK::InformationX, PK::AspectsD, PK::PlanetsD,
           PK::PlanetsXD}},
         {"ZYN22.INI",
          "BW",
          {PK::WheelT, PK::WheelX, PK::PlanetsT, PK::PlanetsX, PK::InformationT},
-         {PK::WheelT, PK::WheelX, PK::InformationT, PK::InformationX, PK::PlanetsT, PK::PlanetsX}},
+         {PK::WheelT, PK::WheelX, PK::InformationT, PK::PlanetsT, PK::PlanetsX}},
         {"ZYN23.INI",
          "BW",
          {PK::Wheel, PK::Planets, PK::Houses, PK::Aspects, PK::InformationS, PK::Symbol},

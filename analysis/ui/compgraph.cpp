@@ -90,9 +90,7 @@ void TCompGraph::RefreshGraph() {
     // The page's own charts: the partners' birth data with the widest orb
     // set, so the scores do not depend on the orb level chosen for the wheels.
     const auto levelNames = state_.Language().OrbLevelNames(); // strong, medium, weak
-    std::array<std::string, kOrbLevelCount> names = kDefaultOrbLevelSets;
-    for (std::size_t level = 0; level < names.size(); ++level)
-        if (!levelNames[2 - level].empty()) names[level] = levelNames[2 - level];
+    const auto names = OrbLevelSetNames(levelNames);
     try {
         for (int person = 1; person <= 2; ++person) {
             THoroscope& own = Chart(person);

@@ -28,7 +28,7 @@ void PaintDial(QPainter& p, const QRect& rect, const TDialPositions& dial, const
         p.fillRect(QRect(rect.left(), rect.top(), std::min(w, h), std::min(w, h)), look.color);
     p.setBrush(Qt::NoBrush);
     p.setPen(Qt::black);
-    p.drawRect(rect.adjusted(1, 1, -2, -2));
+    p.drawRect(rect.adjusted(1, look.frameBelowTitle ? h / 20 + 1 : 1, -2, -2));
 
     const QRect scale = EdgeRect(l.x0, l.scaleTop, l.x0 + l.length, l.scaleBottom);
     const int sh = scale.height();

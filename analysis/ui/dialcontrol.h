@@ -27,6 +27,9 @@ struct TDialLook {
     // Person 1's chart is active and computed now: only then are the title
     // and the symbols drawn (positions kept from before are not).
     bool chartComputed = false;
+    // The frame starts below the title instead of on the title's middle
+    // (printed dials, whose title must not be struck through).
+    bool frameBelowTitle = false;
 };
 
 // Draws the dial laid out for `rect` (the layout rectangle itself).

@@ -72,6 +72,11 @@ const QColor kSwatchColours[] = {QColor(220, 60, 60),  QColor(60, 140, 220), QCo
 // The tab last shown in print mode, for the next print-mode opening.
 int lastPrintTab = 0;
 
+// Tooltips of choices that cannot be made.
+constexpr int kNoIllustrations = 1614, kNeedsTwoPersons = 1615;
+// Warnings of the layout editor.
+constexpr int kOverlapWarning = 1616, kBeyondPageWarning = 1618;
+
 } // namespace
 
 TPrinterChooser SetPrinterChooser(TPrinterChooser chooser) {
@@ -84,7 +89,7 @@ QString TokenOrEmpty(TAppState& state, int n) { return Q(state.Language().Token(
 
 void PrepareEngine(TZynPrinter& engine, TAppState& state) {
     ApplyPrintLayout(engine, state.Setup().printLayout);
-    engine.pageLabel = TokenOrEmpty(state, 100);
+    SetProgressTexts(engine, state.Language());
 }
 
 bool RunJobOnPrinter(QWidget* parent, TAppState& state, TZynPrinter& engine,
@@ -285,6 +290,16 @@ protected:
                     p.drawRect(r);
             }
         }
+        // Where elements overlap, the miniature shows it in red.
+        const std::vector<TPlacedElement> shown = dialog_.ShownElements(tab_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 0, 0, 150));
+        for (const auto& [a, b] : OverlappingElements(shown)) {
+            const QRect ra = MiniatureRect(m, dialog_.placements[static_cast<std::size_t>(a)]);
+            const QRect rb = MiniatureRect(m, dialog_.placements[static_cast<std::size_t>(b)]);
+            p.drawRect(ra.intersected(rb));
+        }
+        dialog_.UpdateWarning(tab_);
     }
     void mousePressEvent(QMouseEvent* e) override {
         const TMiniature m = Scale();
@@ -337,7 +352,8 @@ TPWhlDlg::TPWhlDlg(TAppState& state, QWidget* parent)
            {"NameData", {PK::InformationD, PK::InformationX}},
            {"AspectGrid", {PK::AspectsD}}});
     Build(1, PrintGroup::TwinWheel, 970,
-          {{"WheelDrawings", {PK::WheelT, PK::WheelX}},
+          {{"NameData", {PK::InformationT}},
+           {"WheelDrawings", {PK::WheelT, PK::WheelX}},
            {"PlanetPositions1", {PK::PlanetsT}},
            {"PlanetPositions2", {PK::PlanetsX}}});
     Build(2, PrintGroup::SingleWheel, 940,
@@ -460,6 +476,12 @@ void TPWhlDlg::Build(int index, PrintGroup group, int token,
     t.colour = Tagged(new QRadioButton(t.page), 629);
     side->addWidget(t.bw);
     side->addWidget(t.colour);
+    // What the layout does wrong on the printer's page, said in words.
+    t.warning = new QLabel(t.page);
+    t.warning->setObjectName(QStringLiteral("LayoutWarning"));
+    t.warning->setStyleSheet(QStringLiteral("color: #c00000;"));
+    t.warning->setWordWrap(true);
+    side->addWidget(t.warning);
     side->addStretch();
     tabs_->addTab(t.page, QString());
 }
@@ -483,6 +505,55 @@ void TPWhlDlg::LoadFromSettings() {
     }
     updating_ = false;
     ShowSelected();
+}
+
+std::vector<TPlacedElement> TPWhlDlg::ShownElements(int i) const {
+    const TLayoutTab& t = Tab(i);
+    std::array<Placement, kPlacementCount> shown = placements;
+    for (Placement& p : shown) p.printed = false;
+    for (const auto& item : t.items)
+        for (PK k : item.keys) shown[static_cast<std::size_t>(k)].printed = item.check->isChecked();
+    return PageElements(t.group, shown);
+}
+
+QString TPWhlDlg::Warning(int i) const {
+    const TLayoutTab& t = Tab(i);
+    const auto name = [&t](PK k) {
+        for (const auto& item : t.items)
+            if (std::find(item.keys.begin(), item.keys.end(), k) != item.keys.end())
+                return item.check->text().remove('&');
+        return QString::fromLatin1(PlacementKeyName(k).data(),
+                                   static_cast<qsizetype>(PlacementKeyName(k).size()));
+    };
+    const std::vector<TPlacedElement> shown = ShownElements(i);
+    QStringList lines;
+    const auto overlaps = OverlappingElements(shown);
+    if (!overlaps.empty()) {
+        lines << Q(state_.Language().Token(kOverlapWarning));
+        for (const auto& [a, b] : overlaps)
+            lines << QStringLiteral("  %1 / %2").arg(name(a), name(b));
+    }
+    // The printable area: the page within the margins.
+    const PrintLayout& l = state_.Setup().printLayout;
+    const QSizeF page = PageMm();
+    const double width = page.width() - l.leftMargin - l.rgtMargin;
+    const double height = page.height() - l.topMargin - l.bottomMargin;
+    QStringList outside;
+    for (const TPlacedElement& e : shown)
+        if (e.box.x < 0 || e.box.y < 0 || e.box.x + e.box.width > width ||
+            e.box.y + e.box.height > height)
+            outside << name(e.key);
+    outside.removeDuplicates();
+    if (!outside.isEmpty())
+        lines << Q(state_.Language().Token(kBeyondPageWarning)) + ' ' + outside.join(", ");
+    return lines.join('\n');
+}
+
+void TPWhlDlg::UpdateWarning(int i) {
+    TLayoutTab& t = tabs[static_cast<std::size_t>(i)];
+    if (t.warning == nullptr) return;
+    const QString text = Warning(i);
+    if (t.warning->text() != text) t.warning->setText(text);
 }
 
 void TPWhlDlg::SetMode(Mode mode, int tab) {
@@ -699,8 +770,8 @@ TPrintout::TPrintout(TAppState& state, QWidget* parent)
     for (QCheckBox* c : {symbols_, graph_, colour_, illustrations_}) ev->addWidget(c);
     right->addWidget(extras);
     connect(colour_, &QCheckBox::toggled, this, [this](bool on) {
+        // Without delivered illustrations "Illustrations" stays off either way.
         if (!on) illustrations_->setChecked(false);
-        illustrations_->setEnabled(on);
     });
 
     orbMenu_ = new QMenu(this);
@@ -810,6 +881,51 @@ void TPrintout::CheckOrbItem() {
     if (user) user->setChecked(!matched);
 }
 
+bool TPrintout::PairLoaded() const {
+    const THoroscope& one = state_.Chart(1);
+    const THoroscope& two = one.Partner() != nullptr ? *one.Partner() : state_.Chart(2);
+    return one.Active() && two.Active();
+}
+
+void ReloadPrintGroups(TAppState& state, std::initializer_list<PrintGroup> groups,
+                       const QString& title) {
+    TZynSetup& setup = state.Setup();
+    for (PrintGroup g : groups) {
+        try {
+            setup.LoadPrintGroup(g);
+        } catch (const std::exception& e) {
+            MessageOk(state, Q(e.what()), title);
+        }
+    }
+}
+
+void TPrintout::ReloadLayouts() {
+    // The layouts saved in the print charts dialog, as a new run finds them.
+    ReloadPrintGroups(state_, {PrintGroup::TwinWheel, PrintGroup::DoubleWheel, PrintGroup::Graphs},
+                      windowTitle());
+}
+
+void TPrintout::MarkPairChoices() {
+    const bool pair = PairLoaded();
+    const QString why = pair ? QString() : Q(state_.Language().Token(kNeedsTwoPersons));
+    QWidget* const needTwo[] = {pages_[0],    compositePage_, davisonPage_, relationship_,
+                                graph_,       summary_,       full_,        chapters_[0],
+                                chapters_[1], chapters_[2],   chapters_[3]};
+    for (QWidget* w : needTwo) {
+        w->setToolTip(why);
+        if (!pair) w->setEnabled(false);
+    }
+    if (!pair)
+        for (QCheckBox* c : {pages_[0], compositePage_, davisonPage_, relationship_, graph_})
+            c->setChecked(false);
+}
+
+void TPrintout::showEvent(QShowEvent* event) {
+    ReloadLayouts();
+    LoadOptions();
+    QDialog::showEvent(event);
+}
+
 void TPrintout::LoadOptions() {
     const InterpretationPrintOptions& o = state_.Setup().interpretationPrn;
     full_->setChecked(o.complete);
@@ -828,25 +944,35 @@ void TPrintout::LoadOptions() {
     symbols_->setChecked(o.symbolExplanation);
     graph_->setChecked(o.compElementMode);
     colour_->setChecked(o.illustrations);
-    illustrations_->setChecked(o.illustrations);
-    illustrations_->setEnabled(colour_->isChecked());
+    // No illustrations are delivered: the choice stays off, and says why.
+    illustrations_->setChecked(false);
+    illustrations_->setEnabled(false);
+    illustrations_->setToolTip(Q(state_.Language().Token(kNoIllustrations)));
+    for (QWidget* w : std::initializer_list<QWidget*>{summary_, full_, pages_[0], compositePage_,
+                                                      davisonPage_, relationship_, graph_})
+        w->setEnabled(true);
+    MarkPairChoices();
 }
 
 void TPrintout::StoreOptions() {
     InterpretationPrintOptions& o = state_.Setup().interpretationPrn;
-    o.complete = full_->isChecked();
-    o.generalBackground = chapters_[0]->isChecked();
-    o.otherIssues = chapters_[1]->isChecked();
-    o.loveAndSex = chapters_[2]->isChecked();
-    o.soulMate = chapters_[3]->isChecked();
-    o.twinWheel = pages_[0]->isChecked();
+    // With one person the choices that need two are off for this job only;
+    // the stored ones stay as they were.
+    if (PairLoaded()) {
+        o.complete = full_->isChecked();
+        o.generalBackground = chapters_[0]->isChecked();
+        o.otherIssues = chapters_[1]->isChecked();
+        o.loveAndSex = chapters_[2]->isChecked();
+        o.soulMate = chapters_[3]->isChecked();
+        o.twinWheel = pages_[0]->isChecked();
+        o.compositePage = compositePage_->isChecked();
+        o.davisonPage = davisonPage_->isChecked();
+        o.relationshipA = relationship_->isChecked();
+        o.compElementMode = graph_->isChecked();
+    }
     o.doubleWheel = pages_[1]->isChecked();
     o.degreeDial = pages_[2]->isChecked();
-    o.compositePage = compositePage_->isChecked();
-    o.davisonPage = davisonPage_->isChecked();
-    o.relationshipA = relationship_->isChecked();
     o.symbolExplanation = symbols_->isChecked();
-    o.compElementMode = graph_->isChecked();
     o.illustrations = illustrations_->isChecked();
 }
 
@@ -870,23 +996,29 @@ void TPrintout::accept() {
     StoreOptions();
     THoroscope& main1 = state_.Chart(1);
     THoroscope& main2 = main1.Partner() != nullptr ? *main1.Partner() : state_.Chart(2);
-    if (!main1.Active() || !main2.Active()) {
+    const bool pair = main1.Active() && main2.Active();
+    // One person prints the chart pages of that person and the symbols.
+    const bool anyPage = pages_[1]->isChecked() || pages_[2]->isChecked() || symbols_->isChecked();
+    if (!main1.Active() || (!pair && !anyPage)) {
         QApplication::beep();
         return;
     }
     // The job's own copies of the charts, linked to each other.
     one_ = std::make_unique<THoroscope>();
-    two_ = std::make_unique<THoroscope>();
+    two_ = pair ? std::make_unique<THoroscope>() : nullptr;
     for (auto [copy, source] : {std::pair{one_.get(), &main1}, std::pair{two_.get(), &main2}}) {
+        if (copy == nullptr) continue;
         copy->Assign(*source);
         copy->SetHouseSystem(source->HouseSystem());
         copy->SetOrbs(source->Orbs());
         copy->SetActive(true);
     }
-    one_->SetPartner(two_.get());
-    two_->SetPartner(one_.get());
+    if (pair) {
+        one_->SetPartner(two_.get());
+        two_->SetPartner(one_.get());
+        two_->Recalculate();
+    }
     one_->Recalculate();
-    two_->Recalculate();
 
     TChartPages pages(state_.Language());
     LoadPlacements(pages, state_.Setup());
@@ -895,21 +1027,23 @@ void TPrintout::accept() {
     if (TDataCollection* tables = state_.Data() ? state_.Data()->Collection() : nullptr)
         pages.symbolHelpText = tables->HelpText(11001).value_or("");
 
-    // The report's texts and orb levels.
+    // The report's texts and orb levels, by the names the language gives the
+    // levels in its own orb tables.
     interp::TTextStore texts;
-    if (ProgramData* db = state_.Data())
+    if (ProgramData* db = state_.Data(); db && pair)
         texts = db->InterpretationTexts(state_.Language().Country());
     const interp::TPersonalWords words = interp::TPersonalWords::FromLanguage(state_.Language());
     const interp::TInterpreter interpreter(texts, words, &state_.Texts());
     TOrbLevels levels;
     if (TDataCollection* tables = state_.Data() ? state_.Data()->Collection() : nullptr)
-        levels = LoadOrbLevels(*tables, kDefaultOrbLevelSets);
+        levels = LoadOrbLevels(*tables, OrbLevelSetNames(state_.Language().OrbLevelNames()));
 
     TReportOptions options;
     options.generalBackground = chapters_[0]->isChecked();
     options.otherIssues = chapters_[1]->isChecked();
     options.loveAndSex = chapters_[2]->isChecked();
     options.soulMate = chapters_[3]->isChecked();
+    options.summary = summary_->isChecked();
     options.cover = full_->isChecked();
     options.relationshipAnalysis = relationship_->isChecked();
     options.compatibilityGraph = graph_->isChecked();
@@ -919,18 +1053,20 @@ void TPrintout::accept() {
     engine.contentMask = ContentMask();
     TPrintJobParts parts;
     AddChartPages(parts, pages,
-                  {.twinWheel = pages_[0]->isChecked(),
+                  {.twinWheel = pair && pages_[0]->isChecked(),
                    .doubleWheel = pages_[1]->isChecked(),
                    .degreeDials = pages_[2]->isChecked(),
                    .symbolExplanation = symbols_->isChecked(),
-                   .compositePage = compositePage_->isChecked(),
-                   .davisonPage = davisonPage_->isChecked()});
-    parts.report = [&](TZynPrinter& e) {
-        TReport report(e, sources, options);
-        return report.Print();
-    };
-    RunJobOnPrinter(this, state_, engine, parts, Q(one_->FirstName() + " & " + two_->FirstName()),
-                    &printer_);
+                   .compositePage = pair && compositePage_->isChecked(),
+                   .davisonPage = pair && davisonPage_->isChecked()});
+    if (pair)
+        parts.report = [&](TZynPrinter& e) {
+            TReport report(e, sources, options);
+            return report.Print();
+        };
+    const std::string name =
+        pair ? one_->FirstName() + " & " + two_->FirstName() : one_->FirstName();
+    RunJobOnPrinter(this, state_, engine, parts, Q(name), &printer_);
     QDialog::accept();
 }
 
@@ -942,8 +1078,15 @@ void RegisterPrintDialogs(TWindowRegistry& registry) {
     using namespace print;
     registry.Register(QString::fromLatin1(kPrintoutSection),
                       [](TAppState& s) -> QWidget* { return new TPrintout(s); });
-    registry.Register(QString::fromLatin1(kPrintChartsSection),
-                      [](TAppState& s) -> QWidget* { return new TPWhlDlg(s); });
+    // Opened from the main window, the print charts dialog shows every page
+    // kind as last saved.
+    registry.Register(QString::fromLatin1(kPrintChartsSection), [](TAppState& s) -> QWidget* {
+        ReloadPrintGroups(s,
+                          {PrintGroup::DoubleWheel, PrintGroup::TwinWheel, PrintGroup::SingleWheel,
+                           PrintGroup::Graphs},
+                          QString::fromStdString(s.Language().Token(678)));
+        return new TPWhlDlg(s);
+    });
     registry.Register(QString::fromLatin1(kPageLayoutSection),
                       [](TAppState& s) -> QWidget* { return new TPageDlg(s); });
     registry.Register(QString::fromLatin1(kPrintProgressSection), [](TAppState& s) -> QWidget* {

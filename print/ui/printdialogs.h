@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ TPrinterChooser SetPrinterChooser(TPrinterChooser chooser);
 bool RunJobOnPrinter(QWidget* parent, TAppState& state, TZynPrinter& engine,
                      const TPrintJobParts& parts, const QString& documentName,
                      QPrinter* printer = nullptr);
+
+// Reads the page groups saved in the print charts dialog again (a problem
+// with a file is told, and its group keeps what it had).
+void ReloadPrintGroups(TAppState& state, std::initializer_list<PrintGroup> groups,
+                       const QString& title);
 
 // The settings' layout and fonts into an engine, with the language's page label.
 void PrepareEngine(TZynPrinter& engine, TAppState& state);
@@ -98,6 +104,7 @@ struct TLayoutTab {
     std::array<QLineEdit*, 4> edits{}; // x, y, width, height
     QRadioButton* bw = nullptr;
     QRadioButton* colour = nullptr;
+    QLabel* warning = nullptr; // overlapping elements, elements beyond the page
     QWidget* page = nullptr;
 };
 
@@ -123,6 +130,12 @@ public:
     // Prints the shown tab's page as a chart page; false with a beep when the
     // charts it needs are missing or nothing was printed.
     bool PrintShownTab();
+    // The elements the tab's page would print, as now edited.
+    std::vector<TPlacedElement> ShownElements(int i) const;
+    // The tab's warning: the elements that overlap, and those that reach
+    // beyond the printable area of the printer's page; empty when it fits.
+    QString Warning(int i) const;
+    void UpdateWarning(int i);
 
     void accept() override;
     void reject() override;
@@ -169,11 +182,21 @@ public:
     // The job of the chosen parts (ContentMask as the engine counts it).
     int ContentMask() const;
 
+    // Whether both partners are loaded; with one person the choices that
+    // need two are disabled and say so in their tooltips.
+    bool PairLoaded() const;
+
     void accept() override;
+
+protected:
+    // Shown: the saved page layouts and the choices are read again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyTexts();
     void CheckOrbItem();
+    void ReloadLayouts();
+    void MarkPairChoices();
     TAppState& state_;
     QRadioButton* summary_ = nullptr;
     QRadioButton* full_ = nullptr;

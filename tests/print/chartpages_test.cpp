@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <QBuffer>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -77,6 +82,129 @@ TEST(ChartPlacement, EachPageKindHasItsOwnSlots) {
     }
 }
 
+// ---- Layouts that fit ------------------------------------------------------------------
+
+constexpr PrintGroup kGroups[] = {PrintGroup::DoubleWheel, PrintGroup::TwinWheel,
+                                  PrintGroup::SingleWheel, PrintGroup::Graphs};
+
+// The settings as a new user's program reads them: the delivered standards,
+// then each page group (the user's saved file first, the delivered one else).
+TZynSetup DeliveredSetup(const std::filesystem::path& userDir) {
+    TZynSetup setup({.userDir = userDir, .programDir = ResourcesDir()});
+    setup.LoadSettings(setup.StandardPath());
+    for (PrintGroup g : kGroups) setup.LoadPrintGroup(g);
+    return setup;
+}
+
+// Every element's rectangle on the device for one paper and orientation at
+// the delivered margins: within the text area and above the footer's text,
+// and no two of them sharing more than an edge.
+std::vector<std::string> ProblemsOnPaper(const TZynSetup& setup, PrintGroup group,
+                                         QPageSize::PageSizeId paper,
+                                         QPageLayout::Orientation orientation) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(paper));
+    writer.setPageOrientation(orientation);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    TZynPrinter engine;
+    ApplyPrintLayout(engine, setup.printLayout);
+    EXPECT_TRUE(engine.Begin(writer));
+    const TPageGeometry& g = engine.Geometry();
+    // The footer's text ("Page N") reaches half a header line above its line.
+    const QRect area(QPoint(g.leftX, g.topY),
+                     QPoint(g.rightX, std::min(g.bottomY, g.footerY - g.headerLineHeight / 2)));
+    std::vector<std::string> problems;
+    std::vector<std::pair<PK, QRect>> boxes;
+    for (const TPlacedElement& el : PageElements(group, setup.placements)) {
+        const QRect r = engine.MmBoxToDevice(el.box.x, el.box.y, el.box.width, el.box.height);
+        if (!area.contains(r))
+            problems.push_back(std::string(PlacementKeyName(el.key)) + " off the page");
+        for (const auto& [other, o] : boxes)
+            if (r.left() < o.right() && o.left() < r.right() && r.top() < o.bottom() &&
+                o.top() < r.bottom())
+                problems.push_back(std::string(PlacementKeyName(el.key)) + " over " +
+                                   std::string(PlacementKeyName(other)));
+        boxes.emplace_back(el.key, r);
+    }
+    if (group == PrintGroup::DoubleWheel) {
+        // The relationship-chart pages, laid out by the program, on the same
+        // paper (checked once per paper, with the double-wheel group).
+        const TRelationshipPageBoxes b =
+            RelationshipPageBoxes(g, QFontMetrics(engine.titleFont, &writer).height());
+        const std::pair<const char*, QRect> parts[] = {
+            {"title", b.title}, {"partners", b.partners}, {"data", b.data}, {"chart", b.chart}};
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const QRect& r = parts[i].second;
+            if (!area.contains(r) || r.isEmpty())
+                problems.push_back(std::string("relationship ") + parts[i].first + " off the page");
+            for (std::size_t j = 0; j < i; ++j)
+                if (r.intersects(parts[j].second))
+                    problems.push_back(std::string("relationship ") + parts[i].first + " over " +
+                                       parts[j].first);
+        }
+    }
+    engine.End();
+    return problems;
+}
+
+std::vector<std::string> Problems(const TZynSetup& setup, PrintGroup group) {
+    std::vector<std::string> all;
+    for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter})
+        for (QPageLayout::Orientation o : {QPageLayout::Portrait, QPageLayout::Landscape})
+            for (const std::string& p : ProblemsOnPaper(setup, group, paper, o))
+                all.push_back(std::string(paper == QPageSize::A4 ? "A4 " : "Letter ") +
+                              (o == QPageLayout::Portrait ? "portrait: " : "landscape: ") + p);
+    return all;
+}
+
+TEST(ChartPlacement, DeliveredLayoutsFitEveryPaper) {
+    test::EnsureApplication();
+    QTemporaryDir user;
+    const TZynSetup setup = DeliveredSetup(user.path().toStdString());
+    for (PrintGroup g : kGroups) {
+        EXPECT_TRUE(OverlappingElements(PageElements(g, setup.placements)).empty())
+            << PrintGroupFileName(g);
+        for (const std::string& p : Problems(setup, g))
+            ADD_FAILURE() << PrintGroupFileName(g) << ": " << p;
+    }
+    // The standards and the page group files deliver the same placements.
+    TZynSetup standards({.userDir = user.path().toStdString(), .programDir = ResourcesDir()});
+    standards.LoadSettings(standards.StandardPath());
+    EXPECT_EQ(standards.placements, setup.placements);
+}
+
+// The test finds what is wrong: the placements the program once delivered
+// (the wheels of the twin-wheel page over each other and over a table), and a
+// user's saved layout whose graphs lie over each other.
+TEST(ChartPlacement, OverlapsAndElementsOffThePageAreFound) {
+    test::EnsureApplication();
+    std::array<Placement, kPlacementCount> old{};
+    for (int k = 0; k < kPlacementCount; ++k)
+        old[static_cast<std::size_t>(k)] = DefaultPlacement(static_cast<PK>(k));
+    const auto twin = OverlappingElements(PageElements(PrintGroup::TwinWheel, old));
+    EXPECT_NE(std::find(twin.begin(), twin.end(), std::pair{PK::WheelT, PK::WheelX}), twin.end());
+    EXPECT_NE(std::find(twin.begin(), twin.end(), std::pair{PK::WheelX, PK::PlanetsT}), twin.end());
+
+    QTemporaryDir user;
+    std::ofstream(QDir(user.path()).filePath(QStringLiteral("ZYN24.INI")).toStdString())
+        << "[PrintOptions]\nGPHBW=0\nContact=0,34,94,32,1\nHarmony=96,34,94,32,1\n"
+           "Tension=48,70,94,32,1\nMode=0,106,94,47,1\nElement=50,150,94,70,1\n"
+           "InformationG=0,0,66,30,1\nInformationXG=124,0,66,30,1\n";
+    const TZynSetup setup = DeliveredSetup(user.path().toStdString());
+    EXPECT_EQ(OverlappingElements(PageElements(PrintGroup::Graphs, setup.placements)),
+              (std::vector{std::pair{PK::Mode, PK::Element}}));
+    const std::vector<std::string> found = Problems(setup, PrintGroup::Graphs);
+    EXPECT_NE(std::find(found.begin(), found.end(), "A4 landscape: Element off the page"),
+              found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), "A4 portrait: Element over Mode"), found.end());
+    // A box that ends where the next begins does not overlap it.
+    EXPECT_FALSE(BoxesOverlap({0, 0, 10, 10, true}, {10, 0, 10, 10, true}));
+    EXPECT_TRUE(BoxesOverlap({0, 0, 10, 10, true}, {9, 9, 10, 10, true}));
+}
+
 // ---- The pages of Einstein and the Moon landing --------------------------------------
 
 int ClearlyDifferentPixels(const QImage& a, const QImage& b) {
@@ -106,12 +234,16 @@ protected:
         language_.SetActive(true);
     }
     // Writes the job to a PDF at 100 dots per inch; the number of pages.
-    int Write(const QString& file, TChartPages& pages, const TChartJob& job) {
+    // With `layout` the margins and fonts are those settings' (else the
+    // engine's own).
+    int Write(const QString& file, TChartPages& pages, const TChartJob& job,
+              const PrintLayout* layout = nullptr) {
         QPdfWriter writer(file);
         writer.setResolution(100);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         TZynPrinter engine;
+        if (layout != nullptr) ApplyPrintLayout(engine, *layout);
         TPrintJobParts parts;
         AddChartPages(parts, pages, job);
         EXPECT_TRUE(engine.RunPrintJob(writer, parts));
@@ -134,14 +266,18 @@ protected:
 };
 
 TEST_F(ChartPagesPdf, PagesMatchTheirReferences) {
+    // The delivered placements and margins.
     TChartPages pages(language_);
+    const TZynSetup delivered = DeliveredSetup(dir_.path().toStdString());
+    pages.placements = delivered.placements;
     pages.SetCharts(&one_, &two_);
     const QString pdf = dir_.filePath(QStringLiteral("pages.pdf"));
     ASSERT_EQ(Write(pdf, pages,
                     {.twinWheel = true,
                      .doubleWheel = true,
                      .degreeDials = true,
-                     .symbolExplanation = true}),
+                     .symbolExplanation = true},
+                    &delivered.printLayout),
               4);
     const bool update = qEnvironmentVariableIsSet("ZYN_UPDATE_GOLDEN");
     const char* names[] = {"twin-wheel.png", "double-wheel.png", "degree-dials.png", "symbols.png"};

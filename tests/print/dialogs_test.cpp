@@ -6,6 +6,7 @@
 #include "shell/appstate.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "shell/windowregistry.h"
 #include "tests/support/modal.h"
 #include "tests/support/programtest.h"
 #include "tests/wheel/support.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -21,11 +23,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -66,9 +71,31 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
+    // The text of the PDF the chooser wrote, page by page.
+    QStringList PdfPages() {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QString::fromStdString((user_ / "out.pdf").string()), QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    }
+    int LanguageItem(const std::string& code) {
+        for (int i = 0; i < State().Setup().LanguageCount(); ++i)
+            if (State().Setup().LanguageCode(i) == code) return i + 1;
+        return 0;
+    }
     int chosen_ = 0;
     TPrinterChooser oldChooser_;
 };
+
+// The percentages the compatibility graph prints in its bars.
+std::vector<int> GraphPercentages(const QString& text) {
+    std::vector<int> found;
+    static const QRegularExpression percent(QStringLiteral("\\b(\\d{1,3})%"));
+    for (auto m = percent.globalMatch(text); m.hasNext();)
+        found.push_back(m.next().captured(1).toInt());
+    return found;
+}
 
 TEST_F(PrintDialogs, EveryDialogIsRegistered) {
     for (const char* s : {"Printout", "PWhlDlg", "PageDlg", "PrintProgress"})
@@ -149,7 +176,17 @@ TEST_F(PrintDialogs, LayoutEditorSavesItsGroupAndPrintsOnlyInPrintMode) {
     dialog.Tabs()->setCurrentIndex(0); // double wheel
     dialog.Select(PK::WheelD);
     const TLayoutTab& tab = dialog.Tab(0);
+    // The delivered layout fits; a wheel moved over the name boxes does not,
+    // and the dialog says so under the miniature.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.warning->isVisible(); }, 10000));
+    EXPECT_TRUE(tab.warning->text().isEmpty()) << tab.warning->text().toStdString();
     Type(tab.edits[0], QStringLiteral("30"));
+    const std::string overlap = State().Language().Token(1616);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab.warning->text().toStdString().find(overlap) != std::string::npos; },
+        10000));
+    EXPECT_TRUE(tab.warning->text().contains(tab.items[2].check->text().remove('&')))
+        << tab.warning->text().toStdString();
     Type(tab.edits[2], QStringLiteral("500")); // clamped to the page width
     tab.items[3].check->setChecked(false);     // no aspect grid
     tab.bw->setChecked(true);
@@ -250,6 +287,115 @@ TEST_F(PrintDialogs, UserDefineOrbsRunsTheOrbDialog) {
         if (a->isSeparator()) continue;
         EXPECT_EQ(a->isChecked(), a->text().remove('&') == chosen) << a->text().toStdString();
     }
+}
+
+// "Interpretation Summary" prints the summary in place of the cover and the
+// chapters, "Full Interpretation" the cover and the chapters without it. A
+// Danish printout scores the contacts with the Danish orb sets: its graph
+// shows the same figures as the English one, and not all of them are 0.
+TEST_F(PrintDialogs, SummaryOnlyWhenChosenAndScoredInEitherLanguage) {
+    // The charts find their contacts with the weak level's orb set, which
+    // keeps its level (under its Danish name) across the language switch.
+    State().ChooseOrbLevel(2);
+    const auto print = [this](bool summary) {
+        TPrintout dialog(State());
+        dialog.show();
+        for (int i = 0; i < 3; ++i) dialog.Page(i)->setChecked(false);
+        dialog.Symbols()->setChecked(false);
+        dialog.CompatibilityGraph()->setChecked(true);
+        QTest::mouseClick(summary ? dialog.Summary() : dialog.Full(), Qt::LeftButton);
+        dialog.accept();
+        return PdfPages().join(QString());
+    };
+    const QString summaryTitle = QStringLiteral("Summary of the relationship between Anna and Bo");
+    const QString full = print(false);
+    EXPECT_TRUE(full.contains(QString::fromStdString(State().Language().Token(973))));
+    EXPECT_FALSE(full.contains(summaryTitle));
+    const QString english = print(true);
+    EXPECT_TRUE(english.contains(summaryTitle));
+    EXPECT_FALSE(english.contains(QString::fromStdString(State().Language().Token(973))));
+
+    const int dk = LanguageItem("DK");
+    ASSERT_GT(dk, 0);
+    State().SwitchLanguage(dk);
+    const QString danish = print(true);
+    EXPECT_FALSE(danish.contains(summaryTitle));
+    const std::vector<int> en = GraphPercentages(english), da = GraphPercentages(danish);
+    ASSERT_FALSE(da.empty());
+    EXPECT_EQ(da, en);
+    EXPECT_TRUE(std::any_of(da.begin(), da.end(), [](int p) { return p > 0; }));
+}
+
+// With one person the chart pages and the symbols print; what needs two
+// persons cannot be chosen and says why.
+TEST_F(PrintDialogs, OnePersonPrintsChartPagesAndSymbols) {
+    State().Chart(2).SetActive(false);
+    TPrintout dialog(State());
+    dialog.show();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             dialog.Page(0), dialog.CompositePage(), dialog.DavisonPage(), dialog.Relationship(),
+             dialog.CompatibilityGraph(), dialog.Summary(), dialog.Full(), dialog.Chapter(0)}) {
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(w->toolTip().toStdString(), State().Language().Token(1615));
+    }
+    EXPECT_TRUE(dialog.Page(1)->isEnabled());
+    EXPECT_TRUE(dialog.Symbols()->isEnabled());
+    // No illustrations are delivered: the choice is never open, and says why.
+    EXPECT_FALSE(dialog.Illustrations()->isEnabled());
+    EXPECT_FALSE(dialog.Illustrations()->toolTip().isEmpty());
+    dialog.Page(1)->setChecked(true);
+    dialog.Page(2)->setChecked(true);
+    dialog.Symbols()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(chosen_, 1);
+    const QStringList pages = PdfPages();
+    const QString all = pages.join(QString());
+    EXPECT_TRUE(all.contains(QStringLiteral("Anna Berg")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Symbol Explanation")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Bo Dahl")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Relationship analysis")));
+    EXPECT_EQ(pages.size() - 1, 3); // double wheel, degree dials, symbols
+    // The choices stored for two persons stay as they were.
+    EXPECT_TRUE(State().Setup().interpretationPrn.twinWheel);
+}
+
+// A layout saved in the print charts dialog is the one the print selection
+// prints with after the program started again.
+TEST_F(PrintDialogs, SavedLayoutComesBackAfterARestart) {
+    {
+        TPWhlDlg dialog(State());
+        dialog.show();
+        dialog.Tabs()->setCurrentIndex(1); // twin wheel
+        dialog.Select(PK::WheelT);
+        Type(dialog.Tab(1).edits[2], QStringLiteral("80"));
+        dialog.Select(PK::PlanetsX);
+        Type(dialog.Tab(1).edits[1], QStringLiteral("140"));
+        dialog.SaveTab(1);
+        dialog.Tabs()->setCurrentIndex(2); // single wheel
+        dialog.Select(PK::Wheel);
+        Type(dialog.Tab(2).edits[3], QStringLiteral("90"));
+        dialog.SaveTab(2);
+    }
+    program_->close();
+    program_.main.reset();
+    program_.state.reset();
+    program_ = Start();
+    ASSERT_TRUE(program_);
+    EXPECT_NE(State().Setup().placement(PK::WheelT).width, 80) << "read only when printing";
+    TPrintout dialog(State());
+    dialog.show();
+    EXPECT_EQ(State().Setup().placement(PK::WheelT).width, 80);
+    EXPECT_EQ(State().Setup().placement(PK::PlanetsX).y, 140);
+    // The print charts dialog of the main window shows the single wheel as
+    // saved too.
+    std::unique_ptr<QWidget> charts(State().Windows().Create(QStringLiteral("PWhlDlg"), State()));
+    auto* editor = dynamic_cast<TPWhlDlg*>(charts.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->placements[static_cast<std::size_t>(PK::Wheel)].height, 90);
+    // The other pages keep the delivered layouts.
+    TZynSetup delivered(State().Setup().Paths());
+    delivered.LoadSettings(delivered.StandardPath());
+    EXPECT_EQ(State().Setup().placement(PK::WheelD), delivered.placement(PK::WheelD));
 }
 
 } // namespace

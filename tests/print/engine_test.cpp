@@ -1,6 +1,8 @@
 // The printer engine's page geometry and page flow, and the line breaker.
+#include "calc/resources.h"
 #include "print/linebreak.h"
 #include "print/printer.h"
+#include "settings/language.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,41 @@ TEST_F(EngineOnPdf, JobRunsItsPartsInTheirFixedOrder) {
             };
         EXPECT_TRUE(engine.RunPrintJob(writer, parts));
         EXPECT_EQ(log, c.want);
+    }
+}
+
+// The progress line speaks the language of the job: the page being printed
+// (tokens 101 and 100) and the end of the job (token 516), in the job and on
+// the test page.
+TEST_F(EngineOnPdf, ProgressTextsInTheLanguage) {
+    TLanguage danish{ResourcesDir()};
+    danish.SetCountry("DK");
+    danish.SetActive(true);
+    const QString printing = QString::fromStdString(danish.Token(101) + danish.Token(100));
+    const QString wait = QString::fromStdString(danish.Token(516));
+    ASSERT_FALSE(printing.trimmed().isEmpty());
+    ASSERT_FALSE(wait.isEmpty());
+    for (bool testPage : {false, true}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        TZynPrinter engine;
+        SetProgressTexts(engine, danish);
+        QStringList shown;
+        engine.onStatus = [&](const QString& text) { shown << text; };
+        if (testPage) {
+            EXPECT_TRUE(engine.PrintTestPage(writer));
+        } else {
+            TPrintJobParts parts;
+            parts.doubleWheelPage = [](TZynPrinter& e) {
+                e.PrintText(e.Geometry().leftX, e.CurrentY(), QStringLiteral("x"));
+            };
+            EXPECT_TRUE(engine.RunPrintJob(writer, parts));
+        }
+        ASSERT_GE(shown.size(), 2) << testPage;
+        EXPECT_TRUE(shown.contains(printing + (testPage ? "1" : "2")))
+            << shown.join('|').toStdString();
+        EXPECT_EQ(shown.back(), wait);
     }
 }
 

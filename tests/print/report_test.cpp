@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(ReportFixture, CommandWritesChaptersAndSummaryInOrder) {
+TEST_F(ReportFixture, CommandWritesCoverAndChaptersInOrder) {
     const std::string pdf = dir_.filePath("report.pdf").toStdString();
     const ProcessRun run = Cli("report " + kOne + " --with " + kTwo + " --output " + pdf);
     ASSERT_EQ(run.exit, 0) << run.out;
@@ -110,13 +111,12 @@ TEST_F(ReportFixture, CommandWritesChaptersAndSummaryInOrder) {
     const auto pages = std::count(text.out.begin(), text.out.end(), '\f');
     EXPECT_EQ(run.out, pdf + ": " + std::to_string(pages) + " pages\n");
     EXPECT_GT(pages, 20);
-    // Cover, chapters, summary and graph, in this order.
+    // Cover, chapters and graph, in this order; the summary only when chosen.
+    EXPECT_EQ(text.out.find("Summary of the relationship"), std::string::npos);
     std::size_t at = 0;
-    for (const std::string& heading :
-         {std::string("Relationship analysis for Albert and Mileva"), words_.Token(973),
-          words_.Token(974), words_.Token(975), words_.Token(976),
-          std::string("Summary of the relationship between Albert and Mileva"), words_.Token(1102),
-          std::string("ALBERT EINSTEIN")}) {
+    for (const std::string& heading : {std::string("Relationship analysis for Albert and Mileva"),
+                                       words_.Token(973), words_.Token(974), words_.Token(975),
+                                       words_.Token(976), std::string("ALBERT EINSTEIN")}) {
         const std::size_t found = text.out.find(heading, at);
         ASSERT_NE(found, std::string::npos) << heading;
         at = found + heading.size();
@@ -183,6 +183,41 @@ TEST_F(ReportFixture, RelationshipChartPages) {
     EXPECT_NE(firstPage.find("Composite Chart: Albert and Mileva"), std::string::npos);
     EXPECT_NE(firstPage.find("Page 1"), std::string::npos);
     EXPECT_EQ(c.out.find("Davison Chart"), std::string::npos);
+}
+
+// --summary-only prints the summary and the graph, nothing of the chapters;
+// in Danish the contacts score by the Danish orb sets, so the graph shows the
+// figures of the English report, not all 0.
+TEST_F(ReportFixture, SummaryOnlyScoresInEitherLanguage) {
+    const auto percentages = [](const std::string& text) {
+        std::vector<int> found;
+        for (std::size_t at = text.find('%'); at != std::string::npos;
+             at = text.find('%', at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+            if (start < at) found.push_back(std::stoi(text.substr(start, at - start)));
+        }
+        return found;
+    };
+    std::vector<int> english;
+    for (const std::string language : {"UK", "DK"}) {
+        const std::string pdf =
+            dir_.filePath(QString::fromStdString(language + ".pdf")).toStdString();
+        const ProcessRun run = Cli("report " + kOne + " --with " + kTwo +
+                                   " --summary-only --language " + language + " --output " + pdf);
+        ASSERT_EQ(run.exit, 0) << run.out;
+        const ProcessRun text = Shell("pdftotext " + pdf + " - 2>&1");
+        EXPECT_EQ(text.out.find(words_.Token(973)), std::string::npos) << language;
+        EXPECT_EQ(text.out.find("Generel baggrund"), std::string::npos) << language;
+        const std::vector<int> found = percentages(text.out);
+        ASSERT_FALSE(found.empty()) << language;
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](int p) { return p > 0; }))
+            << language;
+        if (language == "UK")
+            english = found;
+        else
+            EXPECT_EQ(found, english);
+    }
 }
 
 TEST_F(ReportFixture, CommandErrors) {
@@ -272,8 +307,7 @@ TEST_F(ReportFixture, CancelledJobLeavesNoFileAndKeepsAnOldOne) {
 
 TEST_F(ReportFixture, OptionsLeaveOutTheirParts) {
     TReportOptions options;
-    options.cover = options.generalBackground = options.soulMate = options.loveAndSex =
-        options.otherIssues = false;
+    options.summary = true; // in place of the cover and the chapters
     TZynPrinter engine;
     const QString path = dir_.filePath("s.pdf");
     const TJobResult summary = WriteReportPdf(path, engine, Sources(), options);

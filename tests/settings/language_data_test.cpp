@@ -146,7 +146,8 @@ TEST(DeliveredStandards, ShippedStandardsHoldTheDefaults) {
     EXPECT_TRUE(shipped.SaveSettings(dir / "a.ini", true));
     EXPECT_TRUE(defaults.SaveSettings(dir / "b.ini", true));
     EXPECT_EQ(ReadFile(dir / "a.ini"), ReadFile(dir / "b.ini"));
-    EXPECT_EQ(shipped.placements, defaults.placements);
+    // The placements are the exception: the delivered ones are laid out to fit
+    // every paper (tests/print checks them), the keys' defaults overlap.
     EXPECT_EQ(shipped.titleBoxColor, defaults.titleBoxColor);
     ASSERT_EQ(shipped.LanguageCount(), 2);
     EXPECT_EQ(shipped.LanguageCode(0), "UK");

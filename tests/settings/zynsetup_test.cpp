@@ -136,8 +136,8 @@ TEST_F(SettingsFiles, AFullSaveRoundTripsAndWritesTheUsersOwnHouseSystem) {
 }
 
 TEST_F(SettingsFiles, APrintGroupLoadReplacesOnlyTheKeysItReads) {
-    // The double-wheel group reads the second name box, which the twin-wheel
-    // group shares.
+    // The double-wheel group reads its second name box; the twin-wheel group,
+    // whose page shows both persons in one box, leaves it alone.
     WriteFile(dir_ / "program" / "ZYN21.INI",
               "[PrintOptions]\nInformationX=1,2,3,4,0\nWheelT=9,9,9,9,0\nBW=1\n");
     setup_.LoadPrintGroup(PrintGroup::DoubleWheel);
@@ -150,8 +150,7 @@ TEST_F(SettingsFiles, APrintGroupLoadReplacesOnlyTheKeysItReads) {
     setup_.LoadPrintGroup(PrintGroup::Graphs);
     EXPECT_EQ(setup_.placement(PlacementKey::InformationXG), (Placement{120, 0, 60, 30, true}));
     setup_.LoadPrintGroup(PrintGroup::TwinWheel);
-    EXPECT_EQ(setup_.placement(PlacementKey::InformationX),
-              DefaultPlacement(PlacementKey::InformationX));
+    EXPECT_EQ(setup_.placement(PlacementKey::InformationX), (Placement{1, 2, 3, 4, false}));
 }
 
 TEST_F(SettingsFiles, PrintGroupsAreSavedForTheUserAndReadBackFirst) {
@@ -399,8 +398,8 @@ TEST_F(SettingsTable, EverySettingRoundTripsThroughTheSavesThatWriteIt) {
     for (const SettingRow& row : TZynSetup::Declared()) {
         if (row.savedBy != SavedBy::PrintGroups) continue;
         // The chart pages' black-and-white switch is read from "ZYN.INI"
-        // only, and the second name box of the wheels is read, never written.
-        const bool comesBack = row.key != "BW" && row.key != "InformationX";
+        // only.
+        const bool comesBack = row.key != "BW";
         EXPECT_EQ(ValueText(*reread, row) == ValueText(*changed, row), comesBack) << row.key;
     }
 }
