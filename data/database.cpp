@@ -376,21 +376,27 @@ TZynDatabase::Query::~Query() {
 }
 
 TZynDatabase::Transaction::Transaction(TZynDatabase& db)
-    : db_(db) {
-    db_.connection_.Exec(std::string(sql::kBegin));
+    : db_(db)
+    , nested_(sqlite3_get_autocommit(db.connection_.Handle()) == 0) {
+    db_.connection_.Exec(nested_ ? "SAVEPOINT zyn_nested" : std::string(sql::kBegin));
 }
 
 TZynDatabase::Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.connection_.Exec(std::string(sql::kRollback));
+        if (nested_) {
+            db_.connection_.Exec("ROLLBACK TO zyn_nested");
+            db_.connection_.Exec("RELEASE zyn_nested");
+        } else {
+            db_.connection_.Exec(std::string(sql::kRollback));
+        }
     } catch (const EZynError&) {
         // Nothing more can be done while unwinding.
     }
 }
 
 void TZynDatabase::Transaction::Commit() {
-    db_.connection_.Exec(std::string(sql::kCommit));
+    db_.connection_.Exec(nested_ ? "RELEASE zyn_nested" : std::string(sql::kCommit));
     done_ = true;
 }
 
