@@ -1,6 +1,8 @@
 #include "data/backup.h"
 
 #include "calc/errors.h"
+#include "calc/resources.h"
+#include "data/sqlite.h"
 
 #include <sqlite3.h>
 
@@ -12,8 +14,11 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #if defined(_WIN32)
 #include <process.h>
@@ -70,7 +75,122 @@ void MoveOver(const fs::path& temp, const fs::path& file) {
     }
 }
 
+// Copies every page of `from` into `to` with SQLite's online backup.
+void CopyDatabase(sqlite3* from, SqliteConnection& to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to.Handle(), "main", from, "main");
+    if (!backup) to.Fail("Cannot start the copy");
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, 256);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw EZynError(sqlite3_errstr(rc));
+    if (finish != SQLITE_OK) throw EZynError(sqlite3_errstr(finish));
+}
+
+// The table a backup file keeps the settings files in.
+constexpr std::string_view kFilesTable = "ZynBackupFiles";
+constexpr std::string_view kSettingsFiles[] = {"ZYN.INI", "ZynPos.ini"};
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw EZynError("Cannot read " + Quoted(file));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EZynError("Cannot read " + Quoted(file));
+    return bytes;
+}
+
+// The settings files a backup holds: name and bytes.
+std::vector<std::pair<std::string, std::string>> BackupFiles(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw EZynError(Quoted(file) + " is no file");
+    std::vector<std::pair<std::string, std::string>> files;
+    try {
+        SqliteConnection backup(file, SqliteConnection::Mode::ReadOnly);
+        SqliteStatement q = backup.Prepare("SELECT \"Name\", \"Content\" FROM \"" +
+                                           std::string(kFilesTable) + "\" ORDER BY rowid");
+        while (q.Step()) {
+            const TFieldValue v = q.Value(1);
+            const auto* blob = std::get_if<TBlob>(&v);
+            files.emplace_back(q.Text(0), blob ? std::string(blob->begin(), blob->end()) : "");
+        }
+        if (ReadSchemaVersion(backup) < 1) throw EZynError("it holds no database of the program");
+    } catch (const EZynError& e) {
+        throw EZynError(Quoted(file) + " is no backup of Zyn Duvessa: " + e.what());
+    }
+    return files;
+}
+
 } // namespace
+
+void WriteUserBackup(TZynDatabase& db, const fs::path& userFolder, const fs::path& file) {
+    const fs::path temp = TempBeside(file);
+    try {
+        {
+            SqliteConnection copy(temp, SqliteConnection::Mode::Create);
+            CopyDatabase(db.Connection().Handle(), copy);
+            copy.Exec("CREATE TABLE \"" + std::string(kFilesTable) +
+                      "\" (\"Name\" TEXT NOT NULL, \"Content\" BLOB NOT NULL)");
+            for (std::string_view name : kSettingsFiles) {
+                const auto found = FindFileIgnoringCase(userFolder, name);
+                if (!found) continue;
+                const std::string bytes = ReadWhole(*found);
+                SqliteStatement insert = copy.Prepare("INSERT INTO \"" + std::string(kFilesTable) +
+                                                      "\" (\"Name\", \"Content\") VALUES (?1, ?2)");
+                insert.Bind(1, name);
+                insert.Bind(2, TFieldValue{TBlob(bytes.begin(), bytes.end())});
+                insert.Step();
+            }
+        }
+        MoveOver(temp, file);
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw EZynError("Cannot back up the data to " + Quoted(file) + ": " + e.what());
+    }
+}
+
+std::vector<std::string> UserBackupContents(const fs::path& file) {
+    std::vector<std::string> names;
+    for (auto& [name, bytes] : BackupFiles(file)) names.push_back(name);
+    return names;
+}
+
+void RestoreUserBackup(const fs::path& file, const fs::path& userFolder) {
+    const auto files = BackupFiles(file);
+    const fs::path dataFolder = userFolder / "Data";
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+    if (ec) throw EZynError("Cannot create the folder " + Quoted(dataFolder) + ": " + ec.message());
+    const fs::path target =
+        FindFileIgnoringCase(userFolder, "Data/ZYN32.db").value_or(dataFolder / "ZYN32.db");
+    // The database of the backup, without the settings table, under a
+    // temporary name; checked as the program opens a database.
+    const fs::path temp = TempBeside(target);
+    try {
+        {
+            SqliteConnection from(file, SqliteConnection::Mode::ReadOnly);
+            SqliteConnection copy(temp, SqliteConnection::Mode::Create);
+            CopyDatabase(from.Handle(), copy);
+            copy.Exec("DROP TABLE \"" + std::string(kFilesTable) + "\"");
+            copy.Exec("VACUUM");
+        }
+        TZynDatabase::OpenReadOnly(temp, TDatabaseCheck::Full);
+        if (fs::exists(target, ec)) {
+            auto current = TZynDatabase::OpenReadOnly(target);
+            MakeAutomaticBackup(*current);
+        }
+        MoveOver(temp, target);
+    } catch (const std::exception& e) {
+        fs::remove(temp, ec);
+        throw EZynError("Cannot restore the database from " + Quoted(file) + ": " + e.what());
+    }
+    for (const auto& [name, bytes] : files) {
+        const fs::path settings =
+            FindFileIgnoringCase(userFolder, name).value_or(userFolder / name);
+        WriteFileWhole(settings, bytes);
+    }
+}
 
 void WriteFileWhole(const fs::path& file, std::string_view bytes) {
     std::error_code ec;
@@ -95,16 +215,7 @@ void BackupDatabase(TZynDatabase& db, const fs::path& file) {
     try {
         {
             SqliteConnection copy(temp, SqliteConnection::Mode::Create);
-            sqlite3_backup* backup =
-                sqlite3_backup_init(copy.Handle(), "main", db.Connection().Handle(), "main");
-            if (!backup) copy.Fail("Cannot start the copy");
-            int rc = SQLITE_OK;
-            do {
-                rc = sqlite3_backup_step(backup, 256);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-            const int finish = sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE) throw EZynError(sqlite3_errstr(rc));
-            if (finish != SQLITE_OK) throw EZynError(sqlite3_errstr(finish));
+            CopyDatabase(db.Connection().Handle(), copy);
         }
         MoveOver(temp, file);
     } catch (const std::exception& e) {

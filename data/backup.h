@@ -4,6 +4,7 @@
 #include "data/database.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +29,25 @@ std::vector<std::filesystem::path> AutomaticBackups(const TZynDatabase& db);
 // migration changes it ("ZYN32-YYYYMMDD-HHMMSS.db"); only the newest
 // `keep` copies stay. Gives the new copy's path.
 std::filesystem::path MakeAutomaticBackup(TZynDatabase& db, int keep = 3);
+
+// The user's data in one file, for File > Back Up Data... and zyn --restore:
+// a copy of the database (SQLite's online backup) that also holds, in a
+// table of its own, the settings "ZYN.INI" and the window positions
+// "ZynPos.ini" of the user folder as they lie on the disk. Written whole or
+// not at all; raises EZynError naming the file.
+void WriteUserBackup(TZynDatabase& db, const std::filesystem::path& userFolder,
+                     const std::filesystem::path& file);
+
+// What a backup file holds: the file names of the settings it carries
+// ("ZYN.INI", "ZynPos.ini"). Raises EZynError when the file is no backup of
+// this program (a plain database included).
+std::vector<std::string> UserBackupContents(const std::filesystem::path& file);
+
+// Puts a backup's database, settings and window positions in place in the
+// user folder, each file whole; the database must not be open. The database
+// it replaces is kept first as an automatic copy (MakeAutomaticBackup), so
+// a restore can be undone. Raises EZynError and changes nothing when the
+// file is no backup of this program.
+void RestoreUserBackup(const std::filesystem::path& file, const std::filesystem::path& userFolder);
 
 } // namespace zyn

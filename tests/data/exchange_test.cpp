@@ -425,5 +425,47 @@ TEST(ExchangeFiles, WrittenWholeOrNotAtAllAndBackupsKeepTheNewestThree) {
     EXPECT_TRUE(TPersonStore(copied).Load("A", "").has_value());
 }
 
+TEST(UserBackup, RestoreBringsBackTheDatabaseSettingsAndWindowPositions) {
+    test::TempDir dir;
+    const auto user = dir / "user";
+    std::filesystem::create_directories(user / "Data");
+    test::WriteBytes(user / "ZYN.INI", "[Startup]\r\nPlace=Denmark|Copenhagen\r\n");
+    test::WriteBytes(user / "zynpos.ini", "[WinNames]\r\nLeft=10\r\n");
+    const auto backup = dir / "mine.zynbak";
+    {
+        auto db = test::NewDatabase(user / "Data" / "ZYN32.db");
+        TDataCollection data(*db, "UK");
+        data.SetTablesActive(true);
+        TPersonStore(data).Save(Person("Anna", "Bæk", "19450512"));
+        WriteUserBackup(*db, user, backup);
+        // Afterwards the user changes everything.
+        TPersonStore(data).Delete("Anna", "Bæk");
+        TPersonStore(data).Save(Person("Ib", "Holm", "19500101"));
+    }
+    test::WriteBytes(user / "ZYN.INI", "[Startup]\r\nPlace=\r\n");
+    test::WriteBytes(user / "zynpos.ini", "");
+    EXPECT_EQ(UserBackupContents(backup), (std::vector<std::string>{"ZYN.INI", "ZynPos.ini"}));
+    // A plain database, or any other file, is no backup and changes nothing.
+    EXPECT_THROW(RestoreUserBackup(user / "Data" / "ZYN32.db", user), EZynError);
+    EXPECT_THROW(RestoreUserBackup(user / "ZYN.INI", user), EZynError);
+    EXPECT_EQ(test::ReadBytes(user / "ZYN.INI"), "[Startup]\r\nPlace=\r\n");
+
+    RestoreUserBackup(backup, user);
+    EXPECT_EQ(test::ReadBytes(user / "ZYN.INI"), "[Startup]\r\nPlace=Denmark|Copenhagen\r\n");
+    EXPECT_EQ(test::ReadBytes(user / "zynpos.ini"), "[WinNames]\r\nLeft=10\r\n");
+    auto db = TZynDatabase::Open(user / "Data" / "ZYN32.db");
+    TDataCollection data(*db, "UK");
+    data.SetTablesActive(true);
+    EXPECT_EQ(TPersonStore(data).Persons(), (std::vector<TPersonName>{{"Anna", "Bæk"}}));
+    EXPECT_FALSE(db->HasTable("ZynBackupFiles"));
+    // The database the restore replaced is kept.
+    const auto kept = AutomaticBackups(*db);
+    ASSERT_EQ(kept.size(), 1u);
+    auto previous = TZynDatabase::OpenReadOnly(kept[0]);
+    TDataCollection before(*previous, "UK");
+    before.SetTablesActive(true);
+    EXPECT_EQ(TPersonStore(before).Persons(), (std::vector<TPersonName>{{"Ib", "Holm"}}));
+}
+
 } // namespace
 } // namespace zyn
