@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "calc/resources.h"
+#include "data/backup.h"
 #include "data/schema.h"
 #include "data/zynsql.h"
 
@@ -293,6 +294,9 @@ std::unique_ptr<TZynDatabase> TZynDatabase::OpenExisting(const fs::path& file,
     std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, mode));
     const int version = CheckDatabase(db->connection_, check);
     if (mode != SqliteConnection::Mode::ReadOnly) {
+        // The file as it was stays beside it, in case the new program is not
+        // kept.
+        if (version >= 1 && version < kSchemaVersion) MakeAutomaticBackup(*db);
         MigrateSchema(db->connection_, MigrationSteps());
     } else if (version < kSchemaVersion) {
         Unusable(file, "it was written by an older version of Zyn Duvessa; start the program "
