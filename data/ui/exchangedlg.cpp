@@ -96,7 +96,7 @@ TExchangeDlg::TExchangeDlg(TAppState& state, Mode mode, QWidget* parent)
     start_ = new QPushButton(import ? Text("Import", "&Import") : Text("Export", "&Export"), this);
     start_->setObjectName(QStringLiteral("startButton"));
     start_->setDefault(true);
-    cancel_ = new QPushButton(Text("Cancel", "&Cancel"), this);
+    cancel_ = new QPushButton(Text("StopImport", "&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setEnabled(false);
     close_ = new QPushButton(Text("Close", "C&lose"), this);
