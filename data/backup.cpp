@@ -175,7 +175,8 @@ void RestoreUserBackup(const fs::path& file, const fs::path& userFolder) {
             copy.Exec("DROP TABLE \"" + std::string(kFilesTable) + "\"");
             copy.Exec("VACUUM");
         }
-        TZynDatabase::OpenReadOnly(temp, TDatabaseCheck::Full);
+        // Checked page by page, and brought to the current schema when older.
+        TZynDatabase::Open(temp, TDatabaseCheck::Full);
         if (fs::exists(target, ec)) {
             auto current = TZynDatabase::OpenReadOnly(target);
             MakeAutomaticBackup(*current);
