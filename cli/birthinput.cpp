@@ -62,15 +62,10 @@ TPlace ApplyPlace(const std::string& text, TBirthData& b, TDataCollection& atlas
     b.placeName = place->placeName;
     b.latitude = place->latitude;
     b.longitude = place->longitude;
-    const std::int64_t dateNumber = DateNumberOf(b.birthDate);
-    const std::int64_t clock = DateNumberOf(b.birthTime);
-    b.zoneTime = atlas.ZoneOffsetAt(place->zoneName, dateNumber);
-    b.summerTime = atlas.SummerOffsetAt(place->summerName, dateNumber, clock);
-    // Every place kept the Gregorian calendar by 1930, and the atlas is asked
-    // only for earlier dates; its answer for 1930 is the date of the change.
-    constexpr PackedDate kAllGregorianBy = 1930.0101L;
-    b.gregorianStart = atlas.GregorianStartAt(place->stateName, place->placeName,
-                                              std::min(b.birthDate, kAllGregorianBy));
+    const TPlaceMoment moment = PlaceMomentAt(atlas, *place, b.birthDate, b.birthTime);
+    b.zoneTime = moment.zoneTime;
+    b.summerTime = moment.summerTime;
+    b.gregorianStart = moment.gregorianStart;
     return *place;
 }
 
@@ -207,14 +202,12 @@ BirthData ToBirthData(const BirthOptions& o, BirthSources& sources) {
                            "\" (stored: " + names + ")"};
     }
 
-    if (auto w = CalendarWarning(b.birthDate, b.gregorianStart)) birth.warnings.push_back(*w);
     // The clock's history is known only for offsets taken from the atlas.
-    if (place && o.zone.empty() && o.summer.empty() && !b.timeUnknown) {
-        const TClockCheck check =
-            CheckClockTime(sources.Atlas(), place->zoneName, place->summerName,
-                           DateNumberOf(b.birthDate), DateNumberOf(b.birthTime));
-        if (auto w = ClockWarning(check, b.birthDate, b.birthTime)) birth.warnings.push_back(*w);
-    }
+    const bool atlasClock = place && o.zone.empty() && o.summer.empty() && !b.timeUnknown;
+    for (std::string& w :
+         BirthWarnings(b.birthDate, b.birthTime, b.gregorianStart,
+                       atlasClock ? &sources.Atlas() : nullptr, atlasClock ? &*place : nullptr))
+        birth.warnings.push_back(std::move(w));
     return birth;
 }
 

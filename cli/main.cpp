@@ -16,6 +16,7 @@
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
 #include "cli/commandline.h"
+#include "cli/exchangecmd.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
 #include "cli/scorescmd.h"
@@ -205,7 +206,9 @@ void Usage(std::ostream& out) {
            "  zyn-cli graphcodes [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
            "options]\n"
-           "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n\n"
+           "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n"
+           "  zyn-cli import FILE [--format aaf|csv] [--group NAME] [--dry-run] [--json]\n"
+           "  zyn-cli export FILE [--format aaf|csv] [--group NAME] [--person \"First|Last\"]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -233,9 +236,11 @@ int main(int argc, char** argv) {
         if (command == "graphcodes") return RunGraphCodes(args, CastPairCharts);
         if (command == "wheel") return RunSiblingProgram("wheel", "zyn-wheel", args);
         if (command == "report") return RunSiblingProgram("report", "zyn-report", args);
+        if (command == "import") return RunImport(args);
+        if (command == "export") return RunExport(args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
                   << "\" (commands: chart, pair, scores, composite, davison, batch, entries, text, "
-                     "graphcodes, wheel, report; see "
+                     "graphcodes, wheel, report, import, export; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     });

@@ -211,6 +211,12 @@ std::optional<TPlace> FindPlaceByAnyName(TDataCollection& data, std::string_view
                                          std::string_view placeName) {
     if (auto place = data.FindPlace(stateName, placeName)) return place;
     TAtlasSearch search(data);
+    return FindPlaceByAnyName(data, search, stateName, placeName);
+}
+
+std::optional<TPlace> FindPlaceByAnyName(TDataCollection& data, TAtlasSearch& search,
+                                         std::string_view stateName, std::string_view placeName) {
+    if (auto place = data.FindPlace(stateName, placeName)) return place;
     const auto state = search.ResolveState(stateName);
     if (!state) return std::nullopt;
     const auto place = search.ResolvePlace(search.StateIdOf(state->name), placeName);

@@ -71,5 +71,9 @@ private:
 // and for the place; the result carries the atlas' own names.
 std::optional<TPlace> FindPlaceByAnyName(TDataCollection& data, std::string_view stateName,
                                          std::string_view placeName);
+// The same with a search that keeps what it read, for many look-ups in a row
+// (an import of persons); the search must read the same data.
+std::optional<TPlace> FindPlaceByAnyName(TDataCollection& data, TAtlasSearch& search,
+                                         std::string_view stateName, std::string_view placeName);
 
 } // namespace zyn

@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "calc/resources.h"
+#include "data/backup.h"
 #include "data/schema.h"
 #include "data/zynsql.h"
 
@@ -293,6 +294,9 @@ std::unique_ptr<TZynDatabase> TZynDatabase::OpenExisting(const fs::path& file,
     std::unique_ptr<TZynDatabase> db(new TZynDatabase(file, mode));
     const int version = CheckDatabase(db->connection_, check);
     if (mode != SqliteConnection::Mode::ReadOnly) {
+        // The file as it was stays beside it, in case the new program is not
+        // kept.
+        if (version >= 1 && version < kSchemaVersion) MakeAutomaticBackup(*db);
         MigrateSchema(db->connection_, MigrationSteps());
     } else if (version < kSchemaVersion) {
         Unusable(file, "it was written by an older version of Zyn Duvessa; start the program "
@@ -376,21 +380,27 @@ TZynDatabase::Query::~Query() {
 }
 
 TZynDatabase::Transaction::Transaction(TZynDatabase& db)
-    : db_(db) {
-    db_.connection_.Exec(std::string(sql::kBegin));
+    : db_(db)
+    , nested_(sqlite3_get_autocommit(db.connection_.Handle()) == 0) {
+    db_.connection_.Exec(nested_ ? "SAVEPOINT zyn_nested" : std::string(sql::kBegin));
 }
 
 TZynDatabase::Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.connection_.Exec(std::string(sql::kRollback));
+        if (nested_) {
+            db_.connection_.Exec("ROLLBACK TO zyn_nested");
+            db_.connection_.Exec("RELEASE zyn_nested");
+        } else {
+            db_.connection_.Exec(std::string(sql::kRollback));
+        }
     } catch (const EZynError&) {
         // Nothing more can be done while unwinding.
     }
 }
 
 void TZynDatabase::Transaction::Commit() {
-    db_.connection_.Exec(std::string(sql::kCommit));
+    db_.connection_.Exec(nested_ ? "RELEASE zyn_nested" : std::string(sql::kCommit));
     done_ = true;
 }
 

@@ -101,6 +101,9 @@ public:
     Query Prepare(const std::string& sql);
 
     // BEGIN IMMEDIATE ... COMMIT; rolled back when destroyed uncommitted.
+    // Within another transaction it is a savepoint of that one: its commit
+    // keeps its changes for the outer one to commit or roll back, and its
+    // rollback undoes only its own.
     class Transaction {
     public:
         explicit Transaction(TZynDatabase& db);
@@ -111,6 +114,7 @@ public:
 
     private:
         TZynDatabase& db_;
+        bool nested_ = false;
         bool done_ = false;
     };
 

@@ -3,6 +3,7 @@
 #include "calc/timecalc.h"
 #include "data/encodings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -159,6 +160,35 @@ std::optional<std::string> CalendarWarning(PackedDate date, PackedDate gregorian
                   "%04d-%02d-%02d; the date is read in the Julian calendar",
                   d.year, d.month, d.day, g.year, g.month, g.day);
     return std::string(text);
+}
+
+TPlaceMoment PlaceMomentAt(TDataCollection& data, const TPlace& place, PackedDate birthDate,
+                           PackedHM birthTime) {
+    TPlaceMoment m;
+    const std::int64_t dateNumber = DateNumberOf(birthDate);
+    const std::int64_t clock = DateNumberOf(birthTime);
+    if (!place.zoneName.empty()) m.zoneTime = data.ZoneOffsetAt(place.zoneName, dateNumber);
+    if (!place.summerName.empty())
+        m.summerTime = data.SummerOffsetAt(place.summerName, dateNumber, clock);
+    // Every place kept the Gregorian calendar by 1930, and the atlas is asked
+    // only for earlier dates; its answer for 1930 is the date of the change.
+    constexpr PackedDate kAllGregorianBy = 1930.0101L;
+    m.gregorianStart = data.GregorianStartAt(place.stateName, place.placeName,
+                                             std::min(birthDate, kAllGregorianBy));
+    return m;
+}
+
+std::vector<std::string> BirthWarnings(PackedDate birthDate, PackedHM birthTime,
+                                       PackedDate gregorianStart, TDataCollection* atlas,
+                                       const TPlace* place) {
+    std::vector<std::string> warnings;
+    if (auto w = CalendarWarning(birthDate, gregorianStart)) warnings.push_back(*w);
+    if (atlas && place) {
+        const TClockCheck check = CheckClockTime(*atlas, place->zoneName, place->summerName,
+                                                 DateNumberOf(birthDate), DateNumberOf(birthTime));
+        if (auto w = ClockWarning(check, birthDate, birthTime)) warnings.push_back(*w);
+    }
+    return warnings;
 }
 
 } // namespace zyn

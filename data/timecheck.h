@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zyn {
 
@@ -45,5 +46,25 @@ bool IsSkippedByCalendarReform(PackedDate date, PackedDate gregorianStart);
 std::optional<std::string> ClockWarning(const TClockCheck& check, PackedDate date,
                                         PackedHM clockTime);
 std::optional<std::string> CalendarWarning(PackedDate date, PackedDate gregorianStart);
+
+// The zone and summer-time offsets in force at an atlas place at a local date
+// and clock time, and the date its Gregorian calendar began: what the name
+// dialog's automatic correction fills in when a place is chosen, and what
+// zyn-cli's --place and the import of persons take from the atlas.
+struct TPlaceMoment {
+    PackedHM zoneTime = 0; // positive west
+    PackedHM summerTime = 0;
+    PackedDate gregorianStart = kDefaultGregorianStart;
+};
+TPlaceMoment PlaceMomentAt(TDataCollection& data, const TPlace& place, PackedDate birthDate,
+                           PackedHM birthTime);
+
+// The warnings the name dialog shows under its fields for a birth: a day the
+// place's calendar reform skipped, and, when the offsets are the atlas' own
+// (`atlas` and `place` given, the time known), a clock time skipped or
+// repeated.
+std::vector<std::string> BirthWarnings(PackedDate birthDate, PackedHM birthTime,
+                                       PackedDate gregorianStart, TDataCollection* atlas = nullptr,
+                                       const TPlace* place = nullptr);
 
 } // namespace zyn

@@ -38,7 +38,8 @@ inline constexpr int kPrinting = 1508;
 inline constexpr int kNameList = 1509;
 inline constexpr int kNowDialog = 1510;
 inline constexpr int kCompositeCharts = 1511;
-inline constexpr int kOptions = 1512; // language and settings
+inline constexpr int kOptions = 1512;  // language and settings
+inline constexpr int kExchange = 1513; // importing and exporting persons
 
 // Every number the program asks for, including the atlas dialog's pages
 // (state, place, zone and summer pages with their "&Clear", "&Save" and
@@ -50,6 +51,6 @@ inline constexpr std::array kAllContexts = {
     // The atlas dialog's place, zone and summer pages: page, clear, save, close.
     500, 507, 508, 505, 480, 486, 487, 484, 440, 451, 452, 449, kMainWindow, kWheel, kPlanetTable,
     kHouseCuspTable, kAspectGrid, kSymbolExplanation, kInterpretation, kPrinting, kNameList,
-    kNowDialog, kCompositeCharts, kOptions};
+    kNowDialog, kCompositeCharts, kOptions, kExchange};
 
 } // namespace zyn::help

@@ -83,6 +83,9 @@ constexpr NamedCaption kNamedCaptions[] = {
     {"mnuPrinterSetup", "FILEMENU", "PrinterSetup", "&Printer Setup"},
     {"mnuPrintInterpretation", "FILEMENU", "PrintInterpretation", "&Print Interpretation..."},
     {"mnuPrint", "FILEMENU", "Print", "&Print"},
+    {"mnuImportPersons", "FILEMENU", "ImportPersons", "I&mport Persons..."},
+    {"mnuExportPersons", "FILEMENU", "ExportPersons", "&Export Persons..."},
+    {"mnuBackUpData", "FILEMENU", "BackUpData", "Back &Up Data..."},
     {"mnuEdit", "EDITMENU", "Edit", "&Edit"},
     {"mnuCopyToClipboard", "EDITMENU", "CopyToClipBoard", "&Copy To ClipBoard"},
     {"mnuOptions", "OPTIONMENU", "Options", "&Options"},
@@ -246,6 +249,12 @@ void TMainForm::BuildMenus() {
     });
     AddWindowAction(file, "mnuPrint", "&Print Chart(s)", kChartPrint);
     AddWindowAction(file, "mnuPrintInterpretation", "Print Interpretation", kInterpretationPrint);
+    file->addSeparator();
+    AddWindowAction(file, "mnuImportPersons", "I&mport Persons...",
+                    QStringLiteral("ImportPersonsDlg"));
+    AddWindowAction(file, "mnuExportPersons", "&Export Persons...",
+                    QStringLiteral("ExportPersonsDlg"));
+    AddWindowAction(file, "mnuBackUpData", "Back &Up Data...", QStringLiteral("BackupDlg"));
     file->addSeparator();
     AddAction(file, "mnuExit", "E&xit", [this] { close(); });
 

@@ -2,6 +2,7 @@
 
 #include "analysis/ui/degreedial.h"
 #include "calc/resources.h"
+#include "data/backup.h"
 #include "data/ui/namedlg.h"
 #include "data/ui/namelist.h"
 #include "data/ui/searchdlg.h"
@@ -9,6 +10,7 @@
 #include "interp/ui/interpwin.h"
 #include "print/ui/printdialogs.h"
 #include "shell/mainform.h"
+#include "shell/messages.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
 #include "wheel/ui/charttables.h"
@@ -83,6 +85,28 @@ TPlaceSearch AtlasPlaceSearch(TAppState& state) {
     return search;
 }
 
+// Asks, then puts the backup's database, settings and window positions in
+// the user folder; false when that failed (the message said why) and the
+// program ends. "No" starts with the data as they are.
+bool RestoreBackup(TAppState& state, const std::filesystem::path& file) {
+    const QString name = QString::fromStdU16String(file.u16string());
+    // The language is not chosen before the database is open: English.
+    const QString caption = QStringLiteral("Restore Data");
+    const QString question =
+        QStringLiteral("Replace your persons, groups, places, settings and window positions "
+                       "with those of the backup %1? Your present database is kept in the "
+                       "folder Data/Backups.")
+            .arg(name);
+    if (MessageYesNo(state, question, caption) != MsgResult::Yes) return true;
+    try {
+        RestoreUserBackup(file, state.Folders().user);
+    } catch (const std::exception& e) {
+        MessageOk(state, QString::fromStdString(e.what()), caption);
+        return false;
+    }
+    return true;
+}
+
 TProgram StartProgram(const StartOptions& options) {
     SetApplicationIdentity();
     TProgram program;
@@ -94,6 +118,8 @@ TProgram StartProgram(const StartOptions& options) {
     RegisterProgramWindows(state.Windows());
     if (options.registerWindows) options.registerWindows(state.Windows());
     if (!state.PlaceSearch()) state.SetPlaceSearch(AtlasPlaceSearch(state));
+
+    if (!options.restoreFile.empty() && !RestoreBackup(state, options.restoreFile)) return {};
 
     QPointer<TSplashForm> splash = new TSplashForm;
     auto progress = [&](double value) {
@@ -140,7 +166,13 @@ int RunProgram(int argc, char** argv) {
         QStringLiteral("Check every page of the database before using it."));
     parser.addOption(quitAfterStart);
     parser.addOption(userFolder);
+    const QCommandLineOption restore(
+        QStringLiteral("restore"),
+        QStringLiteral("Put the database, settings and window positions of a backup made with "
+                       "File, Back Up Data... in place (after a question)."),
+        QStringLiteral("file"));
     parser.addOption(checkDatabase);
+    parser.addOption(restore);
     parser.process(app);
 
     StartOptions options;
@@ -150,6 +182,9 @@ int RunProgram(int argc, char** argv) {
         options.userFolder = RawOptionValue(argc, argv, "user-folder")
                                  .value_or(PathFromText(parser.value(userFolder)));
     if (parser.isSet(checkDatabase)) options.connect = ConnectCheckedProgramData;
+    if (parser.isSet(restore))
+        options.restoreFile =
+            RawOptionValue(argc, argv, "restore").value_or(PathFromText(parser.value(restore)));
     bool failed = false;
     if (quit)
         options.messages = [&failed](const MessageRequest& r) -> std::optional<MsgResult> {

@@ -23,6 +23,9 @@ struct StartOptions {
     MessageResponder messages;
     // Registers child windows besides the program's own (tests).
     std::function<void(TWindowRegistry&)> registerWindows;
+    // A backup file (File > Back Up Data...) to put in place before the
+    // database is opened, when the user agrees (zyn --restore FILE).
+    std::filesystem::path restoreFile;
 };
 
 // The running program: its state and the main window, which goes first.

@@ -1,5 +1,6 @@
 // The name list and the atlas, "now" and orb dialogs join the program here.
 #include "data/ui/atlasdlg.h"
+#include "data/ui/exchangedlg.h"
 #include "data/ui/namelist.h"
 #include "data/ui/nowdlg.h"
 #include "data/ui/orbisdlg.h"
@@ -21,6 +22,7 @@ void RegisterDataWindows(TWindowRegistry& registry) {
     registry.Register(QStringLiteral("OrbisDlg"), [](TAppState& state) -> QWidget* {
         return new TOrbisDlg(state, QString::fromStdString(state.Setup().OrbisName()));
     });
+    RegisterExchangeDialogs(registry);
 }
 
 } // namespace zyn

@@ -762,8 +762,6 @@ void TNameDlg::ShowPlace(const TPlace& place) {
 
 void TNameDlg::AutoCorrect() {
     PackedHM zone = 0, summer = 0;
-    const std::int64_t dateNumber = Num(year_) * 10000LL + Num(month_) * 100LL + Num(day_);
-    const std::int64_t clock = Num(hour_) * 10000LL + Num(minute_) * 100LL + Num(second_);
     const std::string stateName = S(stateField_->text().trimmed());
     const std::string townName = S(town_->text().trimmed());
     QString warning;
@@ -776,15 +774,16 @@ void TNameDlg::AutoCorrect() {
             }
             zoneName_ = place->zoneName;
             summerName_ = place->summerName;
-            if (autoZone_->isChecked() && !zoneName_.empty())
-                zone = data_.ZoneOffsetAt(zoneName_, dateNumber);
-            if (autoSummer_->isChecked() && !summerName_.empty())
-                summer = data_.SummerOffsetAt(summerName_, dateNumber, clock);
+            // The offsets and the checks that zyn-cli's --place and the import
+            // of persons take as well.
+            const TPlaceMoment moment = PlaceMomentAt(data_, *place, DateValue(), TimeValue());
+            if (autoZone_->isChecked()) zone = moment.zoneTime;
+            if (autoSummer_->isChecked()) summer = moment.summerTime;
             if (DateValid()) {
-                const auto check = CheckClockTime(data_, zoneName_, summerName_, dateNumber, clock);
-                if (auto w = ClockWarning(check, DateValue(), TimeValue())) warning = Q(*w);
-                const PackedDate start = data_.GregorianStartAt(stateName, townName, DateValue());
-                if (auto w = CalendarWarning(DateValue(), start)) warning = Q(*w);
+                // A skipped calendar day says more than the clock of that day.
+                const auto warnings =
+                    BirthWarnings(DateValue(), TimeValue(), moment.gregorianStart, &data_, &*place);
+                if (!warnings.empty()) warning = Q(warnings.front());
             }
         }
     } catch (const std::exception& e) {

@@ -7,7 +7,7 @@ _zyn_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="chart pair scores composite davison batch entries text graphcodes wheel report"
+    local commands="chart pair scores composite davison batch entries text graphcodes wheel report import export"
     local birth="--name --person --user-folder --date --time --unknown-time --place
         --lat --lon --zone --summer --gregorian-start --house --orb-set"
     local pairopts="--with --sex --language"
@@ -34,6 +34,10 @@ _zyn_cli()
             ;;
         --sex)
             COMPREPLY=($(compgen -W "M F" -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "aaf csv" -- "$cur"))
             return
             ;;
         --for)
@@ -79,6 +83,8 @@ _zyn_cli()
             --composite --davison" ;;
         report) options="$birth $pairopts --output --printer --charts --composite-page
             --davison-page --summary-only --no-contacts --no-graph" ;;
+        import) options="--format --group --dry-run --json --user-folder" ;;
+        export) options="--format --group --person --user-folder" ;;
         *) return ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))

@@ -639,4 +639,130 @@ TEST(CliHelp, ExplainsTheConventions) {
         EXPECT_NE(batch.out.find(key), std::string::npos) << key << "\n" << batch.out;
 }
 
+// ---- import and export ----------------------------------------------------------------
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(CliExchange, ExportThenImportIntoAnEmptyFolderGivesBackThePersons) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "zyn-cli-exchange-test";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    {
+        auto db = zyn::TZynDatabase::Connect(root / "from", fs::path(ZYN_BUILD_RESOURCES_DIR) /
+                                                                zyn::kSeedFileName);
+        // Southern and western places, a half-hour zone, summer time, an
+        // unknown time and notes over two lines.
+        zyn::LoadTsv(*db, "NAME",
+                     "FirstName\tLastName\tSex\tBirthCountry\tBirthTown\tBirthDate\tBirthTime\t"
+                     "TimeUnknown\tLatitude\tLongitude\tTimeZone\tSummerTime\tNotes\n"
+                     "Albert\tEinstein\tM\tGermany\tUlm\t18790314\t113000\t0\t4824\t-1000\t"
+                     "0040E\t+0000\tphysicist, violinist\n"
+                     "Ana\tSilva\tF\tBrazil\tSão Paulo\t19700315\t120000\t1\t-2332\t4637\t"
+                     "0300W\t+0000\t\n"
+                     "Ravi\tRao\tM\tIndia\tMumbai\t19851001\t061500\t0\t1904\t-7252\t"
+                     "0530E\t+0000\tline one\\nline two\n"
+                     "Mia\tJones\tF\tUnited States\tNew York City\t19950704\t224500\t0\t4042\t"
+                     "7400\t0500W\t+0100\t\n",
+                     "test");
+    }
+    const std::string from = " --user-folder " + (root / "from").string();
+    for (const char* name : {"people.aaf", "people.csv"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = root / name, again = root / (std::string("again-") + name);
+        CliRun r = RunCli("export " + file.string() + from);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find(": 4 persons"), std::string::npos) << r.out;
+        const fs::path to = root / (std::string("to-") + name);
+        r = RunCli("import " + file.string() + " --user-folder " + to.string() + " --json");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["added"], 4);
+        EXPECT_EQ(j["group"], "people");
+        // The same persons come out again, field for field.
+        r = RunCli("export " + again.string() + " --group people --user-folder " + to.string());
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        std::string expected = ReadAll(file);
+        if (std::string(name).ends_with(".csv")) {
+            // Now they belong to the group named after the file: each record's
+            // empty last field (the header's ends in "Group").
+            for (std::size_t at = expected.find(",\r\n"); at != std::string::npos;
+                 at = expected.find(",\r\n", at + 9))
+                expected.insert(at + 1, "people");
+        }
+        EXPECT_EQ(ReadAll(again), expected);
+        r = RunCli("chart --person \"Ravi Rao\" --json --user-folder " + to.string());
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["birth"]["zone_minutes_east"], 330);
+        // Importing the file again stores nothing twice.
+        r = RunCli("import " + file.string() + " --user-folder " + to.string());
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("Imported 0 of 4 records"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("4 already stored"), std::string::npos) << r.out;
+    }
+    // One person, as "First|Last".
+    const fs::path one = root / "one.csv";
+    CliRun r = RunCli("export " + one.string() + " --person \"ana|silva\"" + from);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(ReadAll(one).find("Ana,Silva,F,1970-03-15,,São Paulo"), std::string::npos)
+        << ReadAll(one);
+    fs::remove_all(root);
+}
+
+TEST(CliExchange, BadRecordsAreReportedByLineAndTheRestGoIn) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "zyn-cli-exchange-bad-test";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path file = root / "old.aaf";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "#A93:M\xFCller,Hans,m,1.6.1950,14:00,Berlin,Germany\n" // Latin-1 "ü"
+               "#A93:Holm,Ib,m,3.4.1950,10:00,Copenhagen\n"
+               "#A93:Lund,Eva,f,29.2.1900,12:00,Copenhagen,Denmark\n"
+               "#A93:Dahl,Per,m,1.6.1980,*,Nowhere,Nowhere\n"
+               "#B93:*,55n41,12e34,1he00,1\n";
+    }
+    const std::string folder = " --user-folder " + (root / "user").string();
+    CliRun r = RunCli("import " + file.string() + " --dry-run" + folder);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("Would import 2 of 4 records"), std::string::npos) << r.out;
+    r = RunCli("import " + file.string() + " --group Archive --json" + folder);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["latin1"], true);
+    EXPECT_EQ(j["added"], 2);
+    EXPECT_EQ(j["group"], "Archive");
+    ASSERT_EQ(j["entries"].size(), 2u) << r.out;
+    EXPECT_EQ(j["entries"][0]["line"], 2);
+    EXPECT_EQ(j["entries"][1]["line"], 3);
+    EXPECT_NE(j["entries"][1]["text"].get<std::string>().find("1900-02-29 does not exist"),
+              std::string::npos);
+    r = RunCli("chart --person \"Hans Müller\" --json" + folder);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["birth"]["summer_minutes"], 0);
+    // Each later import first copies the database; three copies stay.
+    for (int i = 0; i < 3; ++i) RunCli("import " + file.string() + folder);
+    std::size_t copies = 0;
+    for (const auto& e : fs::directory_iterator(root / "user" / "Data" / "Backups"))
+        copies += e.path().extension() == ".db" ? 1 : 0;
+    EXPECT_EQ(copies, 3u);
+
+    // Export: an unknown group is bad input; an unwritable file leaves nothing.
+    r = RunCli("export " + (root / "x.aaf").string() + " --group Nobody" + folder);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    r = RunCli("export " + (root / "no" / "x.aaf").string() + folder);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    r = RunCli("export " + (root / "x.txt").string() + folder);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_FALSE(fs::exists(root / "x.aaf"));
+    EXPECT_FALSE(fs::exists(root / "no"));
+    fs::remove_all(root);
+}
+
 } // namespace

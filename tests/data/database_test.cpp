@@ -1,5 +1,6 @@
 // The database file: first start from the seed, later starts, damaged or
 // foreign files, schema versions.
+#include "data/backup.h"
 #include "data/database.h"
 #include "data/datacollection.h"
 #include "data/zyntable.h"
@@ -340,6 +341,15 @@ TEST_F(DatabaseFile, FirstSchemaVersionGainsTheAlternatePlaceNames) {
     auto db = TZynDatabase::Open(file);
     EXPECT_TRUE(db->HasTable("PLACEALT"));
     EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
+    // A copy of the file as it was is kept beside it.
+    const auto copies = AutomaticBackups(*db);
+    ASSERT_EQ(copies.size(), 1u);
+    SqliteConnection copy(copies[0], SqliteConnection::Mode::ReadOnly);
+    EXPECT_EQ(ReadSchemaVersion(copy), 1);
+    // A database already up to date is opened without a copy.
+    db.reset();
+    db = TZynDatabase::Open(file);
+    EXPECT_EQ(AutomaticBackups(*db).size(), 1u);
 }
 
 TEST_F(DatabaseFile, CreateRefusesAnExistingFile) {

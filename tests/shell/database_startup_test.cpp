@@ -1,6 +1,8 @@
 // Start-up against the real database: the first start copies the delivered
 // seed, a later start finds the user's database with its partners and tips.
+#include "data/backup.h"
 #include "data/database.h"
+#include "data/sqlite.h"
 #include "shell/mainform.h"
 #include "shell/messages.h"
 #include "shell/startup.h"
@@ -154,6 +156,58 @@ TEST_F(DatabaseStartUp, CheckOnRequestRefusesDamageThatAQuickOpenDoesNotRead) {
               std::string::npos)
         << messages_[0];
     EXPECT_LT(std::count(messages_[0].begin(), messages_[0].end(), '\n'), 4) << messages_[0];
+}
+
+TEST_F(DatabaseStartUp, RestoreAsksFirstThenStartsWithTheBackedUpData) {
+    StorePartners("090000");
+    const fs::path backup = user_.parent_path() / (user_.filename().string() + ".zynbak");
+    {
+        std::ofstream(user_ / "ZYN.INI", std::ios::binary) << "[Startup]\r\nPlace=Kept|Here\r\n";
+        auto db = TZynDatabase::Open(user_ / "Data" / "ZYN32.db");
+        WriteUserBackup(*db, user_, backup);
+        db->Connection().Exec("DELETE FROM \"NAME\"");
+    }
+    std::ofstream(user_ / "ZYN.INI", std::ios::binary) << "[Startup]\r\nPlace=\r\n";
+    auto persons = [this] {
+        auto db = TZynDatabase::OpenReadOnly(user_ / "Data" / "ZYN32.db");
+        SqliteStatement q = db->Connection().Prepare("SELECT count(*) FROM \"NAME\"");
+        q.Step();
+        return q.Int(0);
+    };
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        StartOptions options = Options();
+        options.restoreFile = backup;
+        options.messages = [this, answer](const MessageRequest& r) {
+            messages_.push_back(r.text.toStdString());
+            return answer;
+        };
+        messages_.clear();
+        TProgram program = StartProgram(options);
+        ASSERT_TRUE(program);
+        ASSERT_FALSE(messages_.empty());
+        EXPECT_NE(messages_[0].find(backup.string()), std::string::npos) << messages_[0];
+        program.main->close();
+        program = {};
+        EXPECT_EQ(persons(), answer == MsgResult::Yes ? 2 : 0);
+    }
+    std::ifstream in(user_ / "ZYN.INI", std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    std::getline(in, first);
+    EXPECT_EQ(first, "Place=Kept|Here\r");
+    // A file that is no backup: the start ends with the reason.
+    StartOptions options = Options();
+    options.restoreFile = user_ / "ZYN.INI";
+    options.messages = [this](const MessageRequest& r) {
+        messages_.push_back(r.text.toStdString());
+        return r.kind == MessageRequest::Kind::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    };
+    messages_.clear();
+    EXPECT_FALSE(StartProgram(options));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_NE(messages_[1].find("is no backup of Zyn Duvessa"), std::string::npos) << messages_[1];
+    EXPECT_EQ(persons(), 2);
+    fs::remove(backup);
 }
 
 } // namespace

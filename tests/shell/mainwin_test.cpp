@@ -265,6 +265,9 @@ const std::pair<const char*, const char*> kRegisteredWindowItems[] = {
     {"mnuTension", "DegreeDial90"},
     {"mnuCompositeChart", "CompositeView"},
     {"mnuDavisonChart", "DavisonView"},
+    {"mnuImportPersons", "ImportPersonsDlg"},
+    {"mnuExportPersons", "ExportPersonsDlg"},
+    {"mnuBackUpData", "BackupDlg"},
 };
 
 TEST_F(MainWindow, AWindowCommandCanBeChosenExactlyWhenItsWindowIsRegistered) {

@@ -2,9 +2,11 @@
 // orb definition dialog, driven by key and mouse events on an offscreen
 // screen, over a copy of the delivered database.
 #include "data/atlasstore.h"
+#include "data/backup.h"
 #include "data/orbstore.h"
 #include "data/personstore.h"
 #include "data/ui/atlasdlg.h"
+#include "data/ui/exchangedlg.h"
 #include "data/ui/namedlg.h"
 #include "data/ui/namelist.h"
 #include "data/ui/nowdlg.h"
@@ -18,10 +20,13 @@
 #include "tests/support/modal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -30,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -701,6 +707,90 @@ TEST_F(OrbDialog, DeletingTheLastSetSelectsTheOneBeforeIt) {
     EXPECT_EQ(store.Save("Elevenchars", TOrbRows{}, false), TOrbStore::TChange::Refused);
     Type(d, "Name", QStringLiteral("Elevenchars"), false);
     EXPECT_EQ(Child<QLineEdit>(d, "Name")->text(), QStringLiteral("Elevenchar"));
+}
+
+// ---- Import and export of persons -----------------------------------------------
+
+std::string Collection(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "#A93:Person " + std::to_string(i) + ",Test,f,12.5.1945,6:30,Copenhagen,Denmark\n";
+    return text;
+}
+
+TEST_F(DataWindows, ImportPersonsStoresTheFileAndShowsTheReport) {
+    const fs::path file = user_.Path() / "clients.aaf";
+    std::ofstream(file, std::ios::binary) << Collection(300);
+    TWinNames names(*state_);
+    TExchangeDlg d(*state_, TExchangeDlg::Mode::Import);
+    Show(d);
+    Type(d, "fileEdit", Q(file.string()));
+    Click(d, "startButton");
+    auto* report = Child<QPlainTextEdit>(d, "report");
+    QTRY_VERIFY_WITH_TIMEOUT(report->toPlainText().contains(QStringLiteral("Imported 300 of 300")),
+                             20000);
+    const std::string group = "clients";
+    EXPECT_EQ(TPersonStore(Data()).Persons(&group).size(), 300u);
+    // The open name list shows them under their group.
+    EXPECT_FALSE(names.Tree()->findItems(QStringLiteral("clients"), Qt::MatchRecursive).isEmpty());
+    // A copy of the database was taken first.
+    EXPECT_EQ(AutomaticBackups(Data().Database()).size(), 1u);
+}
+
+TEST_F(DataWindows, CancellingAnImportKeepsNothing) {
+    const fs::path file = user_.Path() / "many.aaf";
+    std::ofstream(file, std::ios::binary) << Collection(2000);
+    TExchangeDlg d(*state_, TExchangeDlg::Mode::Import);
+    Show(d);
+    Type(d, "fileEdit", Q(file.string()));
+    // The click on Cancel waits in the event queue; the import lets it in
+    // after its first records, as it does a click made while it runs.
+    auto* cancel = Child<QPushButton>(d, "cancelButton");
+    const QPointF at = QRectF(cancel->rect()).center();
+    const QPointF global = cancel->mapToGlobal(at);
+    QCoreApplication::postEvent(cancel, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                        Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::postEvent(cancel, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                        Qt::LeftButton, Qt::NoButton, {}));
+    Click(d, "startButton");
+    auto* report = Child<QPlainTextEdit>(d, "report");
+    QTRY_VERIFY_WITH_TIMEOUT(report->toPlainText().contains(QStringLiteral("cancelled")), 20000);
+    EXPECT_TRUE(TPersonStore(Data()).Persons().empty());
+    EXPECT_TRUE(TPersonStore(Data()).Groups().empty());
+    EXPECT_TRUE(Child<QPushButton>(d, "startButton")->isEnabled());
+}
+
+TEST_F(DataWindows, ExportPersonsWritesTheChosenGroup) {
+    TPersonStore store(Data());
+    TPersonRecord p;
+    p.lastName = "Bæk";
+    p.birthDate = "19450512";
+    p.birthTime = "063000";
+    p.timeZone = "0100E";
+    p.summerTime = "+0000";
+    for (const char* first : {"Anna", "Ib"}) {
+        p.firstName = first;
+        store.Save(p);
+    }
+    store.AddToGroup("Ib", "Bæk", store.FindOrAddGroup("Family"));
+    TExchangeDlg d(*state_, TExchangeDlg::Mode::Export);
+    Show(d);
+    const fs::path file = user_.Path() / "family.csv";
+    Type(d, "fileEdit", Q(file.string()));
+    auto* groups = Child<QComboBox>(d, "groupBox");
+    groups->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(groups, Qt::Key_Down);
+    ASSERT_EQ(groups->currentText(), QStringLiteral("Family"));
+    Click(d, "startButton");
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(file), 20000);
+    std::ifstream in(file, std::ios::binary);
+    std::string header, line, rest;
+    std::getline(in, header);
+    std::getline(in, line);
+    std::getline(in, rest);
+    EXPECT_EQ(header.rfind("First name,Last name,Sex,Date", 0), 0u) << header;
+    EXPECT_EQ(line.rfind("Ib,Bæk,M,1945-05-12,06:30:00", 0), 0u) << line;
+    EXPECT_TRUE(rest.empty());
 }
 
 } // namespace
