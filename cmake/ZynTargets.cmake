@@ -29,6 +29,20 @@ function(zyn_test name)
     zyn_warnings(${name})
     # GoogleTest's matchers work in double; narrowing long double there is intended.
     target_compile_options(${name} PRIVATE -Wno-conversion -Wno-sign-conversion -Wno-float-conversion)
+    # GCC 12 at -O3 reports impossible bounds inside libstdc++'s string
+    # concatenation and copies (GCC bugs 105329, 105651), which tests use freely.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-restrict)
+    endif()
+    if(ZYN_PRECOMPILE_TEST_HEADERS)
+        # GoogleTest, and for the tests that drive windows the Qt headers they use,
+        # parsed once per test program instead of once per source.
+        set(pch <gtest/gtest.h> <filesystem> <string> <vector>)
+        if(ZYN_WITH_QT AND "${ARG_DEPS}" MATCHES "Qt6::Test")
+            list(APPEND pch <QApplication> <QWidget> <QString> <QTest>)
+        endif()
+        target_precompile_headers(${name} PRIVATE ${pch})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
