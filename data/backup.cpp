@@ -34,7 +34,12 @@ namespace {
 constexpr std::string_view kBackupPrefix = "ZYN32-";
 constexpr std::string_view kBackupSuffix = ".db";
 
-std::string Quoted(const fs::path& file) { return "\"" + file.string() + "\""; }
+std::string Quoted(const fs::path& file) {
+    std::string quoted = "\"";
+    quoted += file.string();
+    quoted += '"';
+    return quoted;
+}
 
 fs::path TempBeside(const fs::path& file) {
     static std::atomic<unsigned> counter{0};

@@ -910,7 +910,10 @@ std::string WriteCsv(const std::vector<TExportPerson>& persons) {
             p.notes,
             groups,
         };
-        for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + CsvField(fields[i]);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i) out += ',';
+            out += CsvField(fields[i]);
+        }
         out += kEol;
     }
     return out;
