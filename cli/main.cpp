@@ -18,6 +18,7 @@
 #include "cli/commandline.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
+#include "cli/placescmd.h"
 #include "cli/scorescmd.h"
 #include "cli/sibling.h"
 
@@ -205,7 +206,8 @@ void Usage(std::ostream& out) {
            "  zyn-cli graphcodes [pair options] [--language UK|DK] [--json]\n"
            "  zyn-cli wheel [birth options] [--with birth options] --output FILE [wheel "
            "options]\n"
-           "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n\n"
+           "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n"
+           "  zyn-cli places QUERY [--country C] [--limit N] [--json]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -228,6 +230,7 @@ int main(int argc, char** argv) {
         if (command == "composite") return RunRelationship(args, true);
         if (command == "davison") return RunRelationship(args, false);
         if (command == "batch") return RunBatchCommand(args);
+        if (command == "places") return RunPlaces(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
         if (command == "graphcodes") return RunGraphCodes(args, CastPairCharts);
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
         if (command == "report") return RunSiblingProgram("report", "zyn-report", args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
                   << "\" (commands: chart, pair, scores, composite, davison, batch, entries, text, "
-                     "graphcodes, wheel, report; see "
+                     "graphcodes, wheel, report, places; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     });

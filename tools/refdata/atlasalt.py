@@ -175,7 +175,8 @@ def main() -> int:
     def add(sid: str, place: str, name: str, kind: str, note: str) -> None:
         name = " ".join(name.split())
         own = states[sid] if not place else place
-        if not name or fold(name) == fold(own) or (not place and fold(name) == fold(states_dk[sid])):
+        # The Danish atlas names are kept too: the table serves both languages.
+        if not name or fold(name) == fold(own):
             return
         rows.setdefault((sid, place, fold(name)), (sid, place, name, kind, note))
 
@@ -189,6 +190,8 @@ def main() -> int:
                     add(sid, "", dk, "alias", f"ISO 3166-1 {field.replace('_', ' ')}, Danish")
         for field in ("alpha_2", "alpha_3"):
             add(sid, "", e[field], "alias", f"ISO 3166-1 {field.replace('_', '-')} code")
+    for code, sid in state_of.items():
+        add(sid, "", states_dk[sid], "alias", "the Danish atlas name")
     for code, names in COMMON.items():
         for name in names:
             add(state_of[code], "", name, "alias", "common English name")
