@@ -330,16 +330,25 @@ TEST_F(DatabaseFile, MigrationStepsRunInOneTransaction) {
     EXPECT_THROW(MigrateSchema(c, none), EZynError); // now newer than the program
 }
 
-TEST_F(DatabaseFile, FirstSchemaVersionGainsTheAlternatePlaceNames) {
-    const fs::path file = MakeSeed(dir_ / "v1.db");
-    {
-        SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
-        c.Exec("DROP TABLE \"PLACEALT\"");
-        c.Exec("PRAGMA user_version = 1");
+// A database of an earlier schema gains the tables made since.
+TEST_F(DatabaseFile, EarlierSchemaVersionsGainTheNewAtlasTables) {
+    struct Earlier {
+        int version;
+        std::vector<const char*> missing;
+    };
+    for (const Earlier& e : {Earlier{1, {"PLACEALT", "ATLASALT", "PLACEINFO"}},
+                             Earlier{2, {"ATLASALT", "PLACEINFO"}}}) {
+        SCOPED_TRACE(e.version);
+        const fs::path file = MakeSeed(dir_ / ("v" + std::to_string(e.version) + ".db"));
+        {
+            SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
+            for (const char* table : e.missing) c.Exec("DROP TABLE \"" + std::string(table) + "\"");
+            c.Exec("PRAGMA user_version = " + std::to_string(e.version));
+        }
+        auto db = TZynDatabase::Open(file);
+        for (const char* table : e.missing) EXPECT_TRUE(db->HasTable(table)) << table;
+        EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
     }
-    auto db = TZynDatabase::Open(file);
-    EXPECT_TRUE(db->HasTable("PLACEALT"));
-    EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
 }
 
 TEST_F(DatabaseFile, CreateRefusesAnExistingFile) {
