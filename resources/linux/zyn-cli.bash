@@ -7,7 +7,7 @@ _zyn_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="chart pair scores composite davison batch entries text graphcodes wheel report"
+    local commands="chart pair scores composite davison batch entries text graphcodes wheel report places"
     local birth="--name --person --user-folder --date --time --unknown-time --place
         --lat --lon --zone --summer --gregorian-start --house --orb-set"
     local pairopts="--with --sex --language"
@@ -79,6 +79,7 @@ _zyn_cli()
             --composite --davison" ;;
         report) options="$birth $pairopts --output --printer --charts --composite-page
             --davison-page --summary-only --no-contacts --no-graph" ;;
+        places) options="--country --limit --json --user-folder" ;;
         *) return ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
