@@ -502,6 +502,16 @@ std::vector<TPlaceCandidate> TAtlasSearch::FindPlaces(std::string_view country,
                     : States().names[static_cast<std::size_t>(state - stateIds_.begin())];
             hit.note = "\"" + name + "\" is a former name of " + row.placeName;
             if (!sameCountry && !Trimmed(country).empty()) hit.note += ", today in " + stateName;
+            // Found by the name already (GeoNames keeps many former names as
+            // alternate names): that match says so too.
+            const auto same = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) {
+                return h.stateId == hit.stateId && h.item == hit.item;
+            });
+            if (same != hits.end()) {
+                AddRule(same->matched, "former name");
+                same->note = hit.note;
+                continue;
+            }
             hits.push_back(std::move(hit));
         }
     }
