@@ -102,6 +102,8 @@ void TAtlasSearch::Reset() {
     states_.reset();
     stateIds_.clear();
     places_.clear();
+    loose_.clear();
+    atlasAlt_.reset();
 }
 
 TAtlasSearch::Index& TAtlasSearch::States() {
