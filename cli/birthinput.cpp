@@ -63,7 +63,8 @@ TPlace ApplyPlace(const std::string& text, TBirthData& b, TDataCollection& atlas
                        "\""};
     const TPlace* place = &found->place;
     const std::string& matched = found->candidate.matched;
-    for (const char* rule : {"country alias", "former country", "former name", "region hint"}) {
+    for (const char* rule : {"country alias", "former country", "former name", "region hint",
+                             "city of the district"}) {
         if (matched.find(rule) != std::string::npos) {
             warnings.push_back("--place \"" + Shown(text) + "\" was found as " + place->placeName +
                                ", " + place->stateName + " by " + matched +

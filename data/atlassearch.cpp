@@ -527,6 +527,26 @@ std::vector<TPlaceCandidate> TAtlasSearch::FindPlaces(std::string_view country,
         return population(a) > population(b);
     });
     std::vector<TPlaceCandidate> result;
+    // A part of a city the atlas does not hold, written "City-District"
+    // ("Essen-Rüttenscheid", "Berlin-Schöneberg"): the city by its own name.
+    if (hits.empty()) {
+        const std::string written = Trimmed(town);
+        // One word after one hyphen only: "Collonges-au-Mont-d'Or" is a name
+        // of its own, not a part of "Collonges".
+        const auto dash = written.find('-');
+        if (dash != std::string::npos && dash >= 3 &&
+            written.find_first_of("- ", dash + 1) == std::string::npos) {
+            const std::string city = Trimmed(std::string_view(written).substr(0, dash));
+            for (TPlaceCandidate& c : FindPlaces(country, city, limit)) {
+                if (c.matched.rfind("name", 0) != 0) continue;
+                AddRule(c.matched, "city of the district");
+                c.note = "\"" + written.substr(dash + 1) +
+                         "\" is not in the atlas: " + c.placeName + " is taken";
+                result.push_back(std::move(c));
+            }
+            return result;
+        }
+    }
     std::set<std::pair<std::string, std::uint32_t>> seen;
     for (const Hit& h : hits) {
         if (result.size() >= limit) break;

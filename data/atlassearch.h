@@ -26,7 +26,8 @@ struct TNameMatch {
 
 // A place found for a name as birth records write it, with what made it a
 // match: `matched` names the rules ("name", "alternate name", "spelling",
-// "former name", "country alias", "former country", "region hint"), joined
+// "former name", "country alias", "former country", "region hint", "city of
+// the district"), joined
 // by ", "; `note` says in words what an alias, a former name or a region hint
 // resolved to (empty for a plain match).
 struct TPlaceCandidate {
@@ -82,7 +83,9 @@ public:
     // empty (every country), an alias ("Czech Republic", "USA") or a former
     // name ("Czechoslovakia", "USSR"); the town may use saints' and other
     // abbreviations ("St.", "Ste.", "Ft.", "Mt.") and spaces for hyphens; a
-    // former city name ("Breslau") is found under today's country.
+    // former city name ("Breslau") is found under today's country. A part of
+    // a city written "City-District" that the atlas does not hold gives the
+    // city ("city of the district").
     std::vector<TPlaceCandidate> FindPlaces(std::string_view country, std::string_view town,
                                             std::size_t limit);
 

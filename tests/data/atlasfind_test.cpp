@@ -109,6 +109,9 @@ TEST_F(AtlasFinder, FindsPlacesAsBirthRecordsWriteThem) {
         {"USSR", "Leningrad", "Russia", "Saint Petersburg", nullptr, "former name"},
         {"India", "Bombay", "India", "Mumbai", nullptr, ""},
         {"China", "Peking", "China", "Beijing", nullptr, ""},
+        // A part of a city the atlas does not hold: the city.
+        {"Germany", "Essen-Rüttenscheid", "Germany", "Essen", nullptr, "city of the district"},
+        {"Germany", "Berlin-Schöneberg", "Germany", "Berlin", nullptr, "city of the district"},
     };
     for (const Written& w : cases) {
         SCOPED_TRACE(std::string(w.country) + "|" + w.town);
@@ -144,6 +147,8 @@ TEST_F(AtlasFinder, RanksTheWrittenNameThenThePopulous) {
     const auto salisbury = search_->FindPlaces("United Kingdom", "Salisbury", 1);
     ASSERT_EQ(salisbury.size(), 1u);
     EXPECT_EQ(salisbury.front().stateName, "United Kingdom");
+    // A hyphenated name the atlas lacks is not a district of its first word.
+    EXPECT_TRUE(search_->FindPlaces("France", "Collonges-au-Mont-d'Or", 5).empty());
     // Nothing for a name no atlas has.
     EXPECT_TRUE(search_->FindPlaces("Germany", "Qxzzyq", 5).empty());
     EXPECT_TRUE(search_->FindPlaces("Atlantis", "Berlin", 5).empty());
