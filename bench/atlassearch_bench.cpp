@@ -101,6 +101,48 @@ void BM_AutoCorrect(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoCorrect)->Unit(benchmark::kMicrosecond);
 
+// The place finder per keystroke in the largest country, with the forms
+// birth records use (a region after a comma, an abbreviation, a former
+// country name), once its index is read.
+void BM_FindPlacesKeystroke(benchmark::State& state) {
+    TAtlasSearch search(*TheSeed().data);
+    search.FindPlaces("United States", "x", 1); // read when the town field is entered
+    const char* typed[] = {"s",
+                           "sp",
+                           "springfield",
+                           "springfield, il",
+                           "springfield, illinois",
+                           "ft. lauderdale",
+                           "st. louis, missouri",
+                           "new york"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            search.FindPlaces("United States", typed[i++ % std::size(typed)], 10));
+    }
+}
+BENCHMARK(BM_FindPlacesKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The same through a country alias, as zyn-cli --place "USA|..." runs it.
+void BM_FindPlacesCountryAlias(benchmark::State& state) {
+    TAtlasSearch search(*TheSeed().data);
+    search.FindPlaces("USA", "x", 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search.FindPlaces("USA", "springfield, illinois", 10));
+    }
+}
+BENCHMARK(BM_FindPlacesCountryAlias)->Unit(benchmark::kMicrosecond);
+
+// Reading the finder's index of the largest country (spellings, region,
+// population) when its town field is entered.
+void BM_FindPlacesLoadLargestCountry(benchmark::State& state) {
+    for (auto _ : state) {
+        TAtlasSearch search(*TheSeed().data);
+        benchmark::DoNotOptimize(search.FindPlaces("United States", "x", 1));
+    }
+}
+BENCHMARK(BM_FindPlacesLoadLargestCountry)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -49,15 +49,29 @@ std::string UtcText(int minutesEast) {
 }
 
 // Coordinates, offsets in force and the calendar of "Country|Town".
-TPlace ApplyPlace(const std::string& text, TBirthData& b, TDataCollection& atlas) {
+// A place found through another country name, a former name or a region
+// written with the town is said in `warnings`.
+TPlace ApplyPlace(const std::string& text, TBirthData& b, TDataCollection& atlas,
+                  std::vector<std::string>& warnings) {
     const auto bar = text.find('|');
     if (bar == std::string::npos)
         throw BadInput{"--place: write the country and the town as \"Country|Town\""};
     const std::string state = text.substr(0, bar), town = text.substr(bar + 1);
-    const auto place = FindPlaceByAnyName(atlas, state, town);
-    if (!place)
+    const auto found = FindBirthPlace(atlas, state, town);
+    if (!found)
         throw BadInput{"--place: the atlas has no \"" + Shown(town) + "\" in \"" + Shown(state) +
                        "\""};
+    const TPlace* place = &found->place;
+    const std::string& matched = found->candidate.matched;
+    for (const char* rule : {"country alias", "former country", "former name", "region hint",
+                             "city of the district"}) {
+        if (matched.find(rule) != std::string::npos) {
+            warnings.push_back("--place \"" + Shown(text) + "\" was found as " + place->placeName +
+                               ", " + place->stateName + " by " + matched +
+                               (found->candidate.note.empty() ? "" : ": " + found->candidate.note));
+            break;
+        }
+    }
     b.stateName = place->stateName;
     b.placeName = place->placeName;
     b.latitude = place->latitude;
@@ -165,7 +179,7 @@ BirthData ToBirthData(const BirthOptions& o, BirthSources& sources) {
     if (!o.time.empty()) b.birthTime = Require(ParseClockTime(o.time), "--time");
     if (o.unknownTime) b.timeUnknown = true;
     std::optional<TPlace> place;
-    if (!o.place.empty()) place = ApplyPlace(o.place, b, sources.Atlas());
+    if (!o.place.empty()) place = ApplyPlace(o.place, b, sources.Atlas(), birth.warnings);
     if (!o.lat.empty()) b.latitude = Require(ParseAngle(o.lat, Axis::Latitude), "--lat");
     if (!o.lon.empty()) b.longitude = Require(ParseAngle(o.lon, Axis::Longitude), "--lon");
     if (!o.zone.empty()) b.zoneTime = Require(ParseOffset(o.zone), "--zone");

@@ -19,6 +19,7 @@
 #include "cli/exchangecmd.h"
 #include "cli/interpcmd.h"
 #include "cli/output.h"
+#include "cli/placescmd.h"
 #include "cli/scorescmd.h"
 #include "cli/sibling.h"
 
@@ -208,7 +209,8 @@ void Usage(std::ostream& out) {
            "options]\n"
            "  zyn-cli report [pair options] --output FILE.pdf [--language UK|DK]\n"
            "  zyn-cli import FILE [--format aaf|csv] [--group NAME] [--dry-run] [--json]\n"
-           "  zyn-cli export FILE [--format aaf|csv] [--group NAME] [--person \"First|Last\"]\n\n"
+           "  zyn-cli export FILE [--format aaf|csv] [--group NAME] [--person \"First|Last\"]\n"
+           "  zyn-cli places QUERY [--country C] [--limit N] [--json]\n\n"
            "Run 'zyn-cli chart --help' for the birth options, 'zyn-cli batch --help' for the\n"
            "batch keys.\n";
 }
@@ -231,6 +233,7 @@ int main(int argc, char** argv) {
         if (command == "composite") return RunRelationship(args, true);
         if (command == "davison") return RunRelationship(args, false);
         if (command == "batch") return RunBatchCommand(args);
+        if (command == "places") return RunPlaces(args);
         if (command == "entries") return RunEntries(args, CastPairCharts);
         if (command == "text") return RunText(args, CastPairCharts);
         if (command == "graphcodes") return RunGraphCodes(args, CastPairCharts);
@@ -240,7 +243,7 @@ int main(int argc, char** argv) {
         if (command == "export") return RunExport(args);
         std::cerr << "zyn-cli: unknown command \"" << Shown(command)
                   << "\" (commands: chart, pair, scores, composite, davison, batch, entries, text, "
-                     "graphcodes, wheel, report, import, export; see "
+                     "graphcodes, wheel, report, import, export, places; see "
                      "zyn-cli --help)\n";
         return kBadInput;
     });

@@ -35,10 +35,20 @@ const std::vector<TMigrationStep>& MigrationSteps() {
                  sql::CreateTable(TableDef(TTableId::PlaceAlt), "PLACEALT"))
                 connection.Exec(statement);
         },
+        // 2 -> 3: other names of countries and former city names, and the
+        // region and population of places (empty in a database made before
+        // them; the seed carries them).
+        [](SqliteConnection& connection) {
+            for (const TTableId id : {TTableId::AtlasAlt, TTableId::PlaceInfo}) {
+                const TTableDef& def = TableDef(id);
+                for (const std::string& statement : sql::CreateTable(def, def.baseName))
+                    connection.Exec(statement);
+            }
+        },
     };
     return steps;
 }
-static_assert(kSchemaVersion == 2, "add the migration step for the new schema version");
+static_assert(kSchemaVersion == 3, "add the migration step for the new schema version");
 
 std::string Quoted(const fs::path& file) { return "\"" + file.string() + "\""; }
 

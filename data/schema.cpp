@@ -114,6 +114,20 @@ const std::vector<TTableDef>& Definitions() {
          {{"StateID", T}, {"PlaceName", T}, {"AltName", T}},
          {{"", {"StateID", "PlaceName", "AltName"}}},
          2},
+        // "PlaceName" empty: a name of the state itself. "Kind" is "alias"
+        // (a name in use) or "former"; "Note" says where it comes from.
+        {TTableId::AtlasAlt,
+         "ATLASALT",
+         false,
+         {{"StateID", T}, {"PlaceName", T}, {"AltName", T}, {"Kind", T}, {"Note", T}},
+         {{"", {"StateID", "PlaceName", "AltName"}}},
+         3},
+        {TTableId::PlaceInfo,
+         "PLACEINFO",
+         false,
+         {{"StateID", T}, {"PlaceName", T}, {"Region", T}, {"District", T}, {"Population", I}},
+         {{"", {"StateID", "PlaceName"}}},
+         3},
     };
     return defs;
 }

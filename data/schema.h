@@ -13,7 +13,7 @@ namespace zyn {
 
 // The schema version written into the database header (PRAGMA user_version).
 // Raise it together with a migration step in database.cpp.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // How the program reads and writes a field. Booleans are stored as 0/1,
 // memos as text, pictures as blobs.
@@ -50,8 +50,14 @@ enum class TTableId {
     // Alternate names of the atlas' places (exonyms, ASCII spellings), from
     // schema version 2 on.
     PlaceAlt,
+    // Other names of countries (in use and former) and former names of
+    // cities, from schema version 3 on.
+    AtlasAlt,
+    // Region, district and population of the atlas' places, from schema
+    // version 3 on.
+    PlaceInfo,
 };
-inline constexpr int kTableCount = 17;
+inline constexpr int kTableCount = 19;
 
 struct TTableDef {
     TTableId id;

@@ -7,7 +7,7 @@ _zyn_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="chart pair scores composite davison batch entries text graphcodes wheel report import export"
+    local commands="chart pair scores composite davison batch entries text graphcodes wheel report import export places"
     local birth="--name --person --user-folder --date --time --unknown-time --place
         --lat --lon --zone --summer --gregorian-start --house --orb-set"
     local pairopts="--with --sex --language"
@@ -85,6 +85,7 @@ _zyn_cli()
             --davison-page --summary-only --no-contacts --no-graph" ;;
         import) options="--format --group --dry-run --json --user-folder" ;;
         export) options="--format --group --person --user-folder" ;;
+        places) options="--country --limit --json --user-folder" ;;
         *) return ;;
     esac
     COMPREPLY=($(compgen -W "$options --help" -- "$cur"))

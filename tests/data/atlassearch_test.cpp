@@ -150,3 +150,28 @@ TEST(DeliveredAtlas, FindsPlacesByTheNamesPeopleWrite) {
 
 } // namespace
 } // namespace zyn
+
+namespace zyn {
+namespace {
+
+// A small atlas with empty region and alias tables (a database of an older
+// schema migrated): the finder still finds places by name, with no region or
+// population; after the atlas changes, Reset makes the finder see it.
+TEST_F(AtlasSearchTest, FinderWorksWithoutRegionTablesAndSeesAnEditedAtlas) {
+    auto found = search_->FindPlaces("Italy", "Roma", 5);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().placeName, "Roma (Lazio)"); // own name before alternate
+    EXPECT_EQ(found.front().population, 0);
+    EXPECT_TRUE(search_->FindPlaces("Denmark", "Vejle", 5).empty());
+    data_->Database().Connection().Exec(
+        "INSERT INTO \"PLACESUK\" (\"StateID\", \"PlaceName\", \"Latitude\", \"Longitude\", "
+        "\"ZoneRef\", \"SummerRef\") VALUES ('0208', 'Vejle', 5542, -932, '', '')");
+    search_->Reset();
+    found = search_->FindPlaces("Denmark", "Vejle", 5);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found.front().latitude, 55.7, 1e-9);
+    EXPECT_NEAR(found.front().longitude, 9.5333, 1e-4);
+}
+
+} // namespace
+} // namespace zyn

@@ -331,25 +331,39 @@ TEST_F(DatabaseFile, MigrationStepsRunInOneTransaction) {
     EXPECT_THROW(MigrateSchema(c, none), EZynError); // now newer than the program
 }
 
-TEST_F(DatabaseFile, FirstSchemaVersionGainsTheAlternatePlaceNames) {
-    const fs::path file = MakeSeed(dir_ / "v1.db");
-    {
-        SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
-        c.Exec("DROP TABLE \"PLACEALT\"");
-        c.Exec("PRAGMA user_version = 1");
+// A database of an earlier schema gains the tables made since.
+TEST_F(DatabaseFile, EarlierSchemaVersionsGainTheNewAtlasTables) {
+    struct Earlier {
+        int version;
+        std::vector<const char*> missing;
+    };
+    for (const Earlier& e : {Earlier{1, {"PLACEALT", "ATLASALT", "PLACEINFO"}},
+                             Earlier{2, {"ATLASALT", "PLACEINFO"}}}) {
+        SCOPED_TRACE(e.version);
+        // Each in a folder of its own, with its own automatic copies.
+        const fs::path folder = dir_ / ("v" + std::to_string(e.version));
+        fs::create_directories(folder);
+        const fs::path file = MakeSeed(folder / "ZYN32.db");
+        {
+            SqliteConnection c(file, SqliteConnection::Mode::ReadWrite);
+            for (const char* table : e.missing) c.Exec("DROP TABLE \"" + std::string(table) + "\"");
+            c.Exec("PRAGMA user_version = " + std::to_string(e.version));
+        }
+        auto db = TZynDatabase::Open(file);
+        for (const char* table : e.missing) EXPECT_TRUE(db->HasTable(table)) << table;
+        EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
+        // A copy of the file as it was is kept beside it.
+        const auto copies = AutomaticBackups(*db);
+        ASSERT_EQ(copies.size(), 1u);
+        {
+            SqliteConnection copy(copies[0], SqliteConnection::Mode::ReadOnly);
+            EXPECT_EQ(ReadSchemaVersion(copy), e.version);
+        }
+        // A database already up to date is opened without a copy.
+        db.reset();
+        db = TZynDatabase::Open(file);
+        EXPECT_EQ(AutomaticBackups(*db).size(), 1u);
     }
-    auto db = TZynDatabase::Open(file);
-    EXPECT_TRUE(db->HasTable("PLACEALT"));
-    EXPECT_EQ(ReadSchemaVersion(db->Connection()), kSchemaVersion);
-    // A copy of the file as it was is kept beside it.
-    const auto copies = AutomaticBackups(*db);
-    ASSERT_EQ(copies.size(), 1u);
-    SqliteConnection copy(copies[0], SqliteConnection::Mode::ReadOnly);
-    EXPECT_EQ(ReadSchemaVersion(copy), 1);
-    // A database already up to date is opened without a copy.
-    db.reset();
-    db = TZynDatabase::Open(file);
-    EXPECT_EQ(AutomaticBackups(*db).size(), 1u);
 }
 
 TEST_F(DatabaseFile, CreateRefusesAnExistingFile) {

@@ -191,7 +191,7 @@ def build_atlas(out: Path, packages: Path, zone_numbers: dict[str, int], report:
         if p.zone not in zone_numbers:
             raise SystemExit(f"unknown time zone {p.zone!r} (place {p.geoname_id})")
         by_country.setdefault(p.country, []).append(p)
-    place_rows, states, alternate_rows = [], [], []
+    place_rows, states, alternate_rows, info_rows = [], [], [], []
     dropped = 0
     for code, group in sorted(by_country.items(), key=lambda kv: countries[kv[0]].number):
         kept = atlas.label_places(group, admin1, admin2)
@@ -203,6 +203,10 @@ def build_atlas(out: Path, packages: Path, zone_numbers: dict[str, int], report:
             ref = f"{zone_numbers[p.zone]:04d}"
             place_rows.append((c.state_id, p.label, atlas.angle_number(p.lat),
                                atlas.angle_number(-p.lon), ref, ref))
+            region = admin1.get(f"{p.country}.{p.admin1}", "")
+            district = admin2.get(f"{p.country}.{p.admin1}.{p.admin2}", "")
+            info_rows.append((c.state_id, p.label, region, "" if district == region else district,
+                              p.population))
             label_key = atlas.fold(p.label)
             for a in p.alternates:
                 if atlas.fold(a) != label_key:
@@ -212,6 +216,10 @@ def build_atlas(out: Path, packages: Path, zone_numbers: dict[str, int], report:
     a = seedtsv.write_table(out / "PLACEALT.tsv", ["StateID", "PlaceName", "AltName"],
                             alternate_rows)
     report.append(f"  PLACEALT.tsv {a} bytes, {len(alternate_rows)} alternate names")
+    info_rows.sort(key=lambda r: (r[0], r[1]))
+    i = seedtsv.write_table(out / "PLACEINFO.tsv",
+                            ["StateID", "PlaceName", "Region", "District", "Population"], info_rows)
+    report.append(f"  PLACEINFO.tsv {i} bytes, region, district and population of every place")
     for lang in LANGUAGES:
         rows = [(c.state_id, c.names[lang], atlas.angle_number(north), atlas.angle_number(south),
                  atlas.angle_number(-east), atlas.angle_number(-west))
@@ -226,7 +234,7 @@ def build_atlas(out: Path, packages: Path, zone_numbers: dict[str, int], report:
                                 ["StateID", "PlaceName", "Latitude", "Longitude", "ZoneRef",
                                  "SummerRef"], place_rows)
         report.append(f"  STATES{lang}.tsv {s} bytes, PLACES{lang}.tsv {p} bytes")
-    report.insert(len(report) - len(LANGUAGES) - 1,
+    report.insert(len(report) - len(LANGUAGES) - 2,
                   f"GeoNames cities500 ({', '.join(f'{k} {v}' for k, v in PACKAGES.items())}), "
                   f"iso-codes {package_version('iso-codes')}: {len(states)} countries, "
                   f"{len(place_rows)} places ({dropped} repeated records dropped)")
