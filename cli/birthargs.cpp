@@ -92,9 +92,13 @@ std::string Shown(std::string_view text, std::size_t maxCharacters) {
         if (characters == maxCharacters) return out + "\xE2\x80\xA6";
         const std::size_t n = SequenceLength(text, i);
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (n == 0)
-            out += "\xEF\xBF\xBD"; // a byte that is no character
-        else if (c < 0x20 || c == 0x7F)
+        if (n == 0) {
+            // A byte that is no character, shown as the escape people type.
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else if (c < 0x20 || c == 0x7F)
             out += ' '; // keeps the message on one line
         else
             out.append(text.substr(i, n));
@@ -218,6 +222,18 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
     if (minutes > 59 || seconds > 59) return Fail<PackedDMS>(text, expected);
     dir = static_cast<char>(std::toupper(static_cast<unsigned char>(dir)));
     if (dir != 0 && dirs.find(dir) == std::string::npos) return Fail<PackedDMS>(text, expected);
+    // Latitudes end at the poles, longitudes at the date line: said here, in
+    // the option's terms, rather than by the chart's own check.
+    const Extended magnitude = decimal ? std::fabs(decimalValue)
+                                       : degrees + static_cast<Extended>(minutes) / 60 +
+                                             static_cast<Extended>(seconds) / 3600;
+    if (magnitude > (lat ? 90 : 180)) {
+        Parsed<PackedDMS> beyond;
+        beyond.error = "\"" + Shown(text) + "\" lies beyond " +
+                       (lat ? "the poles (latitudes reach 90 degrees north or south)"
+                            : "the date line (longitudes reach 180 degrees east or west)");
+        return beyond;
+    }
     // Sign in map convention (north and east positive) first.
     Extended mapSign = 1;
     if (dir != 0 && std::string(1, dir) != pos) mapSign = -1;

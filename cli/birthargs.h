@@ -11,7 +11,8 @@
 namespace zyn::cli {
 
 // A value echoed in a message: one line of valid UTF-8 (control characters
-// become spaces, stray bytes U+FFFD), cut to maxCharacters with "…".
+// become spaces, bytes that are no UTF-8 are written as \xFF), cut to
+// maxCharacters with "…".
 std::string Shown(std::string_view text, std::size_t maxCharacters = 40);
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);

@@ -247,12 +247,16 @@ BirthOptions OptionsOfJson(const nlohmann::json& object) {
         for (const auto& [name, member] : textKeys) {
             if (key != name) continue;
             known = true;
+            // Coordinates and offsets may be plain numbers; names, dates and
+            // the rest are texts.
+            const bool numeric = key == "lat" || key == "lon" || key == "zone" || key == "summer";
             if (value.is_string())
                 o.*member = value.get<std::string>();
-            else if (value.is_number())
-                o.*member = value.dump(); // lat, lon and offsets may be plain numbers
+            else if (numeric && value.is_number())
+                o.*member = value.dump();
             else
-                throw BadInput{"\"" + key + "\": expected a text or a number"};
+                throw BadInput{"\"" + key + "\": expected " +
+                               (numeric ? "a text or a number" : "a text")};
         }
         if (!known) throw BadInput{"unknown key \"" + Shown(key) + "\""};
     }

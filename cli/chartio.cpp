@@ -67,6 +67,14 @@ std::string Name(const THoroscope& chart) {
     return n;
 }
 
+// A stored or given text in one line of the text output: control characters
+// (a line break, a terminal's escape) become blanks; JSON escapes them itself.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = ' ';
+    return text;
+}
+
 int UtcOffsetMinutesEast(const THoroscope& chart) {
     // Zone is positive west and summer time is subtracted from it.
     return static_cast<int>(std::lround(
@@ -328,7 +336,7 @@ std::string ChartText(const THoroscope& chart, const BirthData& birth) {
     std::ostringstream out;
     const DateParts d = UnpackDate(chart.BirthDate());
     // Through the stream: a name of 97 characters of UTF-8 outgrows any line buffer.
-    const std::string name = Name(chart);
+    const std::string name = Printable(Name(chart));
     out << (name.empty() ? "(no name)" : name) << "\n";
     char line[160];
     std::snprintf(line, sizeof line, "Born %04d-%02d-%02d (%s), Julian day %.5f, %s houses%s\n",
@@ -350,7 +358,7 @@ std::string ChartText(const THoroscope& chart, const BirthData& birth) {
     out << "Place "
         << (chart.StateName().empty() && chart.PlaceName().empty()
                 ? std::string("(coordinates given)")
-                : chart.PlaceName() + ", " + chart.StateName())
+                : Printable(chart.PlaceName() + ", " + chart.StateName()))
         << fmt::format(" at {:.4f}{} {:.4f}{}\n", std::fabs(lat), lat < 0 ? 'S' : 'N',
                        std::fabs(lon), lon < 0 ? 'W' : 'E');
     const Angles angles = AstronomicalAngles(chart);

@@ -23,34 +23,55 @@ const char* const kBirthConventions =
     "stored birth data. A birth time the clocks of the place skipped or showed twice, or a\n"
     "day its calendar reform skipped, is cast all the same with a warning on standard error.";
 
+namespace {
+
+// An option given with an empty value is bad input, not an option left out.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) {
+        return value.empty() ? std::string("give a value, not an empty text") : std::string();
+    },
+    "", "not empty");
+
+} // namespace
+
 void AddUserFolderOption(CLI::App& app, std::filesystem::path& folder) {
     app.add_option("--user-folder", folder,
-                   "the program's per-user folder (default: " + UserDataFolder().string() + ")");
+                   "the program's per-user folder (default: " + UserDataFolder().string() + ")")
+        ->check(kNotEmpty);
 }
 
 void AddBirthOptions(CLI::App& app, BirthCommandOptions& c) {
     BirthOptions& o = c.birth;
-    app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)");
-    app.add_option("--person", o.person, "\"First Last\" of a person stored with the program");
+    app.add_option("--name", o.name, "\"First Last\" (the last word is the last name)")
+        ->check(kNotEmpty);
+    app.add_option("--person", o.person, "\"First Last\" of a person stored with the program")
+        ->check(kNotEmpty);
     AddUserFolderOption(app, c.userFolder);
-    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)");
-    app.add_option("--time", o.time, "local clock time HH:MM[:SS]");
+    app.add_option("--date", o.date, "birth date YYYY-MM-DD (local calendar date)")
+        ->check(kNotEmpty);
+    app.add_option("--time", o.time, "local clock time HH:MM[:SS]")->check(kNotEmpty);
     app.add_flag("--unknown-time", o.unknownTime, "the birth time is not known");
-    app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)");
-    app.add_option("--lat", o.lat, "latitude of the birth place");
-    app.add_option("--lon", o.lon, "longitude of the birth place");
-    app.add_option("--zone", o.zone, "standard-time offset in force at birth, -12 to +12 hours");
+    app.add_option("--place", o.place, "\"Country|Town\" from the atlas (English names)")
+        ->check(kNotEmpty);
+    app.add_option("--lat", o.lat, "latitude of the birth place")->check(kNotEmpty);
+    app.add_option("--lon", o.lon, "longitude of the birth place")->check(kNotEmpty);
+    app.add_option("--zone", o.zone, "standard-time offset in force at birth, -12 to +12 hours")
+        ->check(kNotEmpty);
     app.add_option("--summer", o.summer,
                    "summer time in force at birth, written like --zone: +1 or 1E when the "
-                   "clocks ran one hour ahead (default 0)");
+                   "clocks ran one hour ahead (default 0)")
+        ->check(kNotEmpty);
     app.add_option("--gregorian-start", o.gregorianStart,
                    "first Gregorian date YYYY-MM-DD at the place (default: from the atlas with "
-                   "--place, else 1582-10-15)");
+                   "--place, else 1582-10-15)")
+        ->check(kNotEmpty);
     app.add_option("--house", o.house, "house system")
+        ->check(kNotEmpty)
         ->check(CLI::IsMember({"placidus", "koch", "equal"}));
     app.add_option("--orb-set", o.orbSet,
                    "orb set: Synastry (built in), or one stored in the database (Strong, "
-                   "Medium, Weak, or one made in the orb dialog)");
+                   "Medium, Weak, or one made in the orb dialog)")
+        ->check(kNotEmpty);
     app.footer(kBirthConventions);
 }
 
@@ -68,12 +89,25 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args,
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        const int code = app.exit(e);
+        return HelpWritten(who.empty() ? app.get_name() : who) ? code : kWriteFailedExit;
     } catch (const CLI::ParseError& e) {
         std::cerr << (who.empty() ? app.get_name() : who) << ": " << OneLine(e.what()) << "\n";
         return kBadInputExit;
     }
     return std::nullopt;
+}
+
+bool HelpWritten(const std::string& who) {
+    std::cout.flush();
+    if (std::cout) return true;
+    std::cerr << who << ": cannot write the output\n";
+    return false;
+}
+
+int WriteHelp(const std::string& who, std::string_view text) {
+    std::cout << text;
+    return HelpWritten(who) ? 0 : kWriteFailedExit;
 }
 
 bool AsksForHelp(const std::vector<std::string>& args) {
@@ -105,6 +139,18 @@ BirthData ReadBirth(const BirthCommandOptions& options, std::string_view warning
     BirthData birth = ToBirthData(options.birth, sources);
     PrintWarnings(birth, warningPrefix);
     return birth;
+}
+
+std::string PersonPrefix(int person) {
+    return person == 2 ? "person 2 (after --with): " : "person " + std::to_string(person) + ": ";
+}
+
+BirthData ForPerson(int person, const std::function<BirthData()>& read) {
+    try {
+        return read();
+    } catch (const BadInput& e) {
+        throw BadInput{PersonPrefix(person) + e.message};
+    }
 }
 
 int RunReportingErrors(const std::string& who, const std::function<int()>& run) {
@@ -147,6 +193,14 @@ void TOwnOptions::Flag(const std::string& name, bool& target) {
 
 std::vector<std::string> TOwnOptions::Take(const std::vector<std::string>& args) const {
     std::vector<std::string> rest;
+    std::vector<const Option*> given;
+    const auto take = [&given](const Option& o, const std::string& value) {
+        if (std::find(given.begin(), given.end(), &o) != given.end())
+            throw BadInput{o.name + ": given more than once"};
+        if (value.empty()) throw BadInput{o.name + ": give a value, not an empty text"};
+        given.push_back(&o);
+        o.take(value);
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto own = std::find_if(options_.begin(), options_.end(), [&](const Option& o) {
@@ -157,10 +211,10 @@ std::vector<std::string> TOwnOptions::Take(const std::vector<std::string>& args)
         } else if (!own->take) {
             *own->flag = true;
         } else if (a.size() > own->name.size()) {
-            own->take(a.substr(own->name.size() + 1));
+            take(*own, a.substr(own->name.size() + 1));
         } else {
             if (i + 1 >= args.size()) throw BadInput{own->name + ": give a value"};
-            own->take(args[++i]);
+            take(*own, args[++i]);
         }
     }
     return rest;

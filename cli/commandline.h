@@ -18,6 +18,8 @@ namespace zyn::cli {
 
 // Exit status of a run stopped by bad input.
 constexpr int kBadInputExit = 2;
+// Exit status of a run whose output could not be written.
+constexpr int kWriteFailedExit = 1;
 
 // How coordinates, offsets, places and stored persons are written.
 extern const char* const kBirthConventions;
@@ -40,6 +42,13 @@ std::string OneLine(std::string text);
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args,
                          const std::string& who = {});
 
+// Flushes standard output after help text; false, with one line "who:
+// cannot write the output" on stderr, when it could not be written (a full
+// disk, a closed stream).
+bool HelpWritten(const std::string& who);
+// Writes help text to standard output: 0, or kWriteFailedExit as above.
+int WriteHelp(const std::string& who, std::string_view text);
+
 // True when "--help" or "-h" stands anywhere in args.
 bool AsksForHelp(const std::vector<std::string>& args);
 
@@ -59,6 +68,12 @@ void PrintWarnings(const BirthData& birth, std::string_view prefix);
 // warnings (BadInput with a one-line message for bad options).
 BirthData ReadBirth(const BirthCommandOptions& options, std::string_view warningPrefix);
 
+// The words that name one person of a pair in messages: "person 1: ",
+// "person 2 (after --with): ".
+std::string PersonPrefix(int person);
+// Runs `read` for one person of a pair; bad input it meets names the person.
+BirthData ForPerson(int person, const std::function<BirthData()>& read);
+
 // Runs a program's work; bad input and failures that escape it end the run
 // with one line "who: message" on stderr and the exit status 2 (bad input,
 // or birth data the chart cannot be cast from) or 1 (anything else).
@@ -73,7 +88,8 @@ std::optional<std::string> DeliveredLanguage(std::string text);
 // the birth options.
 class TOwnOptions {
 public:
-    // Each value is handed over as it is met; a later one wins.
+    // Each value is handed over as it is met. An option given twice, or with
+    // an empty value, is bad input (BadInput naming the option).
     void Value(const std::string& name, std::function<void(const std::string&)> take);
     void Value(const std::string& name, std::string& target);
     void Flag(const std::string& name, bool& target);

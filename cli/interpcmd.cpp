@@ -4,6 +4,7 @@
 #include "analysis/compatibility.h"
 #include "analysis/orblevels.h"
 #include "calc/resources.h"
+#include "cli/birthargs.h"
 #include "cli/commandline.h"
 #include "cli/output.h"
 #include "cli/scorescmd.h"
@@ -35,17 +36,23 @@ struct OptionError {
     std::string message;
 };
 
-// Removes "--name VALUE" or "--name=VALUE" from args; the last one given wins.
+// Removes "--name VALUE" or "--name=VALUE" from args. An option given twice,
+// or with an empty value, is bad input, as a birth option is.
 std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name) {
     std::optional<std::string> value;
+    const auto take = [&](const std::string& given) {
+        if (value) throw OptionError{name + ": given more than once"};
+        if (given.empty()) throw OptionError{name + ": give a value, not an empty text"};
+        value = given;
+    };
     for (std::size_t i = 0; i < args.size();) {
         if (args[i] == name) {
             if (i + 1 >= args.size()) throw OptionError{name + ": give a value"};
-            value = args[i + 1];
+            take(args[i + 1]);
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i + 2));
         } else if (args[i].rfind(name + "=", 0) == 0) {
-            value = args[i].substr(name.size() + 1);
+            take(args[i].substr(name.size() + 1));
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -70,7 +77,7 @@ std::unique_ptr<LanguageData> LoadLanguage(std::vector<std::string>& args) {
         std::string upper = asked;
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        throw OptionError{"--language: no language \"" + upper + "\" is delivered (UK, DK)"};
+        throw OptionError{"--language: no language \"" + Shown(upper) + "\" is delivered (UK, DK)"};
     }
     const std::string& code = *delivered;
     auto data = std::make_unique<LanguageData>();
@@ -229,7 +236,7 @@ int RunText(std::vector<std::string> args, const PairCaster& castPair) {
         const TEntry entry{*owner == "1" ? 1 : 2, code};
         const TComposedEntry text = interp.Compose(pair, entry);
         if (!text.found) {
-            std::cerr << "zyn-cli: no interpretation text \"" << code << "\" in language "
+            std::cerr << "zyn-cli: no interpretation text \"" << Shown(code) << "\" in language "
                       << data->words.language << "\n";
             return kBadInput;
         }

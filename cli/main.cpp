@@ -74,8 +74,8 @@ std::optional<int> CastPairOptions(const std::vector<std::string>& args, THorosc
     BirthSources sources1(o1.userFolder);
     std::optional<BirthSources> other;
     if (!o2.userFolder.empty() && o2.userFolder != o1.userFolder) other.emplace(o2.userFolder);
-    b1 = ToBirthData(o1.birth, sources1);
-    b2 = ToBirthData(o2.birth, other ? *other : sources1);
+    b1 = ForPerson(1, [&] { return ToBirthData(o1.birth, sources1); });
+    b2 = ForPerson(2, [&] { return ToBirthData(o2.birth, other ? *other : sources1); });
     CastPair(c1, b1, c2, b2);
     PrintWarnings(b1, "zyn-cli: person 1: ");
     PrintWarnings(b2, "zyn-cli: person 2: ");

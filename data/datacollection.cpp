@@ -4,6 +4,7 @@
 #include "data/zynsql.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <variant>
 
@@ -33,7 +34,12 @@ std::string ShownText(std::string_view value) {
 std::string Shown(const TFieldValue& value) {
     if (std::holds_alternative<std::monostate>(value)) return "NULL";
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
+    if (const auto* d = std::get_if<double>(&value)) {
+        // Six significant digits: 1e300 is not written out in 300 digits.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", *d);
+        return text;
+    }
     if (const auto* t = std::get_if<std::string>(&value)) return ShownText(*t);
     // Appended rather than "(" + ...: GCC 12 at -O3 warns falsely (-Wrestrict)
     // on a literal followed by a temporary string.
@@ -229,9 +235,32 @@ std::optional<TBirthData> TDataCollection::LoadPerson(std::string_view firstName
             person.birthTime = FromTenThousandths(*time);
         }
 
-        person.latitude = FromHundredths(RequireWhole(*query, 8, record, "its latitude"));
-        person.longitude = FromHundredths(RequireWhole(*query, 9, record, "its longitude"));
-        person.zoneTime = ZoneTextToHours(query->Text(10));
+        // Degrees times 100 (D.MM), within the poles and the date line.
+        const std::int64_t latitude = RequireWhole(*query, 8, record, "its latitude");
+        const std::int64_t longitude = RequireWhole(*query, 9, record, "its longitude");
+        if (latitude < -9000 || latitude > 9000)
+            Damaged(record, "its latitude reads " + std::to_string(latitude) +
+                                ", beyond the poles (-9000 to 9000, degrees and minutes)");
+        if (longitude < -18000 || longitude > 18000)
+            Damaged(record, "its longitude reads " + std::to_string(longitude) +
+                                ", beyond -18000 to 18000 (degrees and minutes)");
+        person.latitude = FromHundredths(latitude);
+        person.longitude = FromHundredths(longitude);
+
+        // The time zone as the program writes it, "0100E" or "0530W" (an
+        // empty one is Greenwich); anything else would be cast at a wrong
+        // clock without a word.
+        const std::string zoneText = query->Text(10);
+        if (!zoneText.empty()) {
+            const auto zone = zoneText.size() == 5 && (zoneText[4] == 'E' || zoneText[4] == 'W')
+                                  ? StrictInt(zoneText.substr(0, 4))
+                                  : std::nullopt;
+            if (!zone || zoneText[0] == '-' || zoneText[0] == '+' || !IsOffsetNumber(*zone)) {
+                Damaged(record, "its time zone " + ShownText(zoneText) +
+                                    " is no zone such as 0100E or 0500W (at most 12 hours)");
+            }
+        }
+        person.zoneTime = ZoneTextToHours(zoneText);
 
         // No summer time may have been stored empty.
         const std::string summerText = query->Text(11);

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -18,9 +19,11 @@
 
 #include "analysis/orblevels.h"
 #include "calc/resources.h"
+#include "cli/birthargs.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
 #include "cli/commandline.h"
+#include "cli/outputfile.h"
 #include "data/database.h"
 #include "data/datacollection.h"
 #include "interp/compose.h"
@@ -92,10 +95,7 @@ const char* const kHelp =
     "'zyn-cli chart' (see zyn-cli chart --help). Prints the page count when done.\n";
 
 int Run(std::vector<std::string> args) {
-    if (AsksForHelp(args)) {
-        std::cout << kHelp;
-        return 0;
-    }
+    if (AsksForHelp(args)) return WriteHelp(kWho, kHelp);
     ReportOptions r;
     args = TakeReportOptions(args, r);
     if (r.output.empty() == r.printer.empty())
@@ -104,10 +104,11 @@ int Run(std::vector<std::string> args) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!r.output.empty() && ext != ".pdf")
-        throw BadInput{"--output: " + r.output + " is not a .pdf file"};
+        throw BadInput{"--output: \"" + Shown(r.output) + "\" is not a .pdf file"};
     const std::optional<std::string> delivered = DeliveredLanguage(r.language);
     if (!delivered)
-        throw BadInput{"--language: no language \"" + r.language + "\" is delivered (UK, DK)"};
+        throw BadInput{"--language: no language \"" + Shown(r.language) +
+                       "\" is delivered (UK, DK)"};
     const std::string& code = *delivered;
 
     const PairArgs split = SplitAtWith(args);
@@ -119,8 +120,10 @@ int Run(std::vector<std::string> args) {
     AddPersonOptions(app2, o2);
     if (auto exit = Parse(app1, split.first, kWho)) return *exit;
     if (auto exit = Parse(app2, split.second, kWho)) return *exit;
-    const BirthData b1 = ReadBirth(o1.options, kWho + ": ");
-    const BirthData b2 = ReadBirth(o2.options, kWho + ": ");
+    const BirthData b1 =
+        ForPerson(1, [&] { return ReadBirth(o1.options, kWho + ": " + PersonPrefix(1)); });
+    const BirthData b2 =
+        ForPerson(2, [&] { return ReadBirth(o2.options, kWho + ": " + PersonPrefix(2)); });
     THoroscope c1, c2;
     CastPair(c1, b1, c2, b2);
     if (!o1.sex.empty()) c1.SetSex(o1.sex);
@@ -197,7 +200,22 @@ int Run(std::vector<std::string> args) {
         QPrinter printer(info, QPrinter::HighResolution);
         result = print::PrintReportOn(printer, engine, sources, options);
     } else {
-        result = print::WriteReportPdf(QString::fromStdString(r.output), engine, sources, options);
+        // Made whole in memory, then written under the name exactly as given
+        // (its bytes need not be UTF-8), completely or not at all.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        result = print::RenderReportPdf(buffer, engine, sources, options);
+        buffer.close();
+        if (result.ok) {
+            const std::string failed =
+                WriteOutputFile(r.output, std::string_view(bytes.constData(),
+                                                           static_cast<std::size_t>(bytes.size())));
+            if (!failed.empty()) {
+                std::cerr << kWho << ": cannot write " << Shown(r.output) << ": " << failed << "\n";
+                return 1;
+            }
+        }
     }
     if (!result.ok) {
         std::cerr << "zyn-cli report: " << result.error.toStdString() << "\n";

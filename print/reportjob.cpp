@@ -2,6 +2,7 @@
 
 #include "calc/horoscope.h"
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -48,36 +49,41 @@ QString DocumentTitle(const TReportSources& s) {
 }
 } // namespace
 
+TJobResult RenderReportPdf(QIODevice& device, TZynPrinter& engine, const TReportSources& sources,
+                           TReportOptions options) {
+    options.pacing = false;
+    QPdfWriter writer(&device);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Zyn Duvessa"));
+    if (sources.one != nullptr && sources.two != nullptr) writer.setTitle(DocumentTitle(sources));
+    return RunReportJob(writer, engine, sources, options);
+}
+
 TJobResult WriteReportPdf(const QString& path, TZynPrinter& engine, const TReportSources& sources,
                           TReportOptions options) {
-    options.pacing = false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        TJobResult r;
-        r.error =
-            QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
-        return r;
-    }
-    TJobResult result;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("Zyn Duvessa"));
-        if (sources.one != nullptr && sources.two != nullptr)
-            writer.setTitle(DocumentTitle(sources));
-        result = RunReportJob(writer, engine, sources, options);
-    }
-    if (!result.ok) {
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
+    // Made whole in memory and then written in one piece: a writer's partial
+    // writes on a full disk are not reported to it, the check of one write is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TJobResult result = RenderReportPdf(buffer, engine, sources, std::move(options));
+    buffer.close();
+    if (!result.ok) return result;
+    const auto fail = [&](const QString& why) {
         result.ok = false;
-        result.error =
-            QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
+        result.error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + why;
+        return result;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
     }
+    if (!file.commit()) return fail(file.errorString());
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QIODevice;
 class QPrinter;
 
 namespace zyn::print {
@@ -22,7 +23,12 @@ struct TJobResult {
 TJobResult RunReportJob(QPagedPaintDevice& device, TZynPrinter& engine,
                         const TReportSources& sources, const TReportOptions& options);
 
-// Writes the report as a PDF (A4, 300 dots per inch, fonts embedded). The
+// Writes the report as a PDF (A4, 300 dots per inch, fonts embedded) into
+// `device`, which the caller opened for writing.
+TJobResult RenderReportPdf(QIODevice& device, TZynPrinter& engine, const TReportSources& sources,
+                           TReportOptions options);
+
+// Writes the report as a PDF file (as RenderReportPdf). The
 // file appears only when the report is complete: a cancelled or failed job
 // leaves an existing file as it was and creates none.
 TJobResult WriteReportPdf(const QString& path, TZynPrinter& engine, const TReportSources& sources,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -113,14 +114,31 @@ std::string ReadTextFile(const fs::path& file) {
         throw SettingsError("Cannot read the file \"" + file.string() + "\": " + why);
     };
     std::error_code ec;
-    if (fs::is_directory(file, ec)) fail("it is a folder");
+    // A FIFO would block the program for ever and a device could be endless:
+    // only regular files are read, and only up to a size far above any real one.
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) fail("it is a folder");
+    if (fs::exists(status) && !fs::is_regular_file(status)) fail("it is not a regular file");
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(kMaxSettingsFileBytes / (1024 * 1024)) + " MB";
+    const std::uintmax_t size = fs::exists(status) ? fs::file_size(file, ec) : 0;
+    if (!ec && size > kMaxSettingsFileBytes) fail(tooLarge);
     std::ifstream in(file, std::ios::binary);
     if (!in) fail(std::strerror(errno));
-    std::ostringstream text;
-    // An empty file leaves the stream's failbit set without being an error.
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
-    if (in.bad() || !text) fail("reading failed");
-    return text.str();
+    // Read at most one byte past the limit: a file that grows while it is read
+    // is refused as well.
+    std::string text;
+    std::size_t chunk = ec ? std::size_t{4096} : static_cast<std::size_t>(size) + 1;
+    while (in && text.size() <= kMaxSettingsFileBytes) {
+        const std::size_t had = text.size();
+        text.resize(had + std::min(chunk, kMaxSettingsFileBytes + 1 - had));
+        in.read(text.data() + had, static_cast<std::streamsize>(text.size() - had));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+        chunk = 1 << 16;
+    }
+    if (in.bad()) fail("reading failed");
+    if (text.size() > kMaxSettingsFileBytes) fail(tooLarge);
+    return text;
 }
 
 IniDocument IniDocument::Load(const fs::path& file) {
@@ -262,16 +280,39 @@ fs::path IniTempPath(const fs::path& file) {
     return file.string() + ".tmp" + std::to_string(pid % 1000000);
 }
 
-bool IniDocument::Save(const fs::path& file) const {
-    const auto fail = [&file](const std::string& why, FileProblem problem) {
-        throw SettingsError("Cannot save the file \"" + file.string() + "\": " + why, problem);
+std::optional<fs::path> ResolveSaveTarget(const fs::path& file) {
+    fs::path target = file;
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::file_status link = fs::symlink_status(target, ec);
+        if (!fs::is_symlink(link)) return target;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+        std::error_code exists;
+        if (!fs::exists(fs::symlink_status(target, exists))) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool IniDocument::Save(const fs::path& named) const {
+    const auto fail = [&named](const std::string& why, FileProblem problem) {
+        throw SettingsError("Cannot save the file \"" + named.string() + "\": " + why, problem);
     };
+    // Renaming a new file over a symbolic link would replace the link and
+    // leave the file it points to as it was: the save goes to the target.
+    const std::optional<fs::path> resolved = ResolveSaveTarget(named);
+    if (!resolved)
+        fail("it is a symbolic link to a file that does not exist", FileProblem::Unreadable);
+    const fs::path& file = *resolved;
     const std::string text = Text();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     const bool exists = fs::exists(status);
     if (exists) {
         if (fs::is_directory(status)) fail("it is a folder", FileProblem::Unreadable);
+        if (!fs::is_regular_file(status)) fail("it is not a regular file", FileProblem::Unreadable);
         const std::string old = ReadTextFile(file);
         if (old == text) return false;
         // Whatever the file holds instead is the user's; it is not replaced.
@@ -351,11 +392,9 @@ bool IniDocument::HasKey(std::string_view section, std::string_view key) const {
 
 std::vector<std::string> IniDocument::Sections() const {
     std::vector<std::string> names;
-    for (const Section& s : sections_) {
-        if (std::none_of(names.begin(), names.end(),
-                         [&](const std::string& n) { return EqualsIgnoringCase(n, s.name); }))
-            names.push_back(s.name);
-    }
+    std::set<std::string> seen; // upper-cased: names match without regard to case
+    for (const Section& s : sections_)
+        if (seen.insert(UpperAscii(s.name)).second) names.push_back(s.name);
     return names;
 }
 

@@ -59,8 +59,10 @@ public:
     // temporary file beside `file` (IniTempPath) with the file's permissions,
     // flushed to disk and renamed over `file`, so a crash or a full disk
     // leaves either the old or the new file. An unchanged file is not touched
-    // (returns false); a write-protected file, or one that holds no INI text,
-    // is not written. Throws SettingsError (ReadOnly, NotIni, Unreadable,
+    // (returns false); a write-protected file, one that holds no INI text, or
+    // one that is not a regular file, is not written. A symbolic link is
+    // followed: the file it points to is updated and the link stays; a link
+    // that leads nowhere is reported. Throws SettingsError (ReadOnly, NotIni, Unreadable,
     // WriteFailed).
     bool Save(const std::filesystem::path& file) const;
     std::string Text() const;
@@ -123,9 +125,20 @@ std::filesystem::path IniTempPath(const std::filesystem::path& file);
 int RemoveStaleIniTempFiles(const std::filesystem::path& dir,
                             std::chrono::seconds minAge = std::chrono::seconds(60));
 
+// The largest settings, positions or language file read: far above any real
+// one (the delivered ones are a few kB), small enough that a stray huge file
+// is refused at once instead of being read for minutes.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+
 // The whole text of a file. Throws SettingsError naming the file when it is
-// missing, a folder, or cannot be read to its end.
+// missing, a folder, not a regular file (a FIFO, a device), larger than
+// kMaxSettingsFileBytes, or cannot be read to its end.
 std::string ReadTextFile(const std::filesystem::path& file);
+
+// Where a save of `file` has to go: `file` itself, or, when it is a symbolic
+// link, the file the chain of links ends at (relative links are taken from
+// the link's folder). Nothing when a link leads nowhere (dangling, or a loop).
+std::optional<std::filesystem::path> ResolveSaveTarget(const std::filesystem::path& file);
 
 // Sections of the settings files.
 namespace ini {

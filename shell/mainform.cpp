@@ -3,6 +3,7 @@
 #include "calc/resources.h"
 #include "settings/ini.h"
 #include "settings/qt/settings_qt.h"
+#include "settings/windowplaces.h"
 #include "shell/aboutbox.h"
 #include "shell/helpcontexts.h"
 #include "shell/messages.h"
@@ -26,6 +27,7 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -287,7 +289,32 @@ WindowPlacement TMainForm::PlacementOf(const QWidget* w) const {
     return p;
 }
 
-void TMainForm::PlaceWindow(QWidget* w, const WindowPlacement& p) {
+WindowPlacement FitPlacement(const WindowPlacement& p, const QRect& area) {
+    WindowPlacement fit = p;
+    fit.width = std::clamp(p.width, 1, std::max(area.width(), 1));
+    fit.height = std::clamp(p.height, 1, std::max(area.height(), 1));
+    fit.left = std::clamp(p.left, area.left(), area.left() + area.width() - fit.width);
+    fit.top = std::clamp(p.top, area.top(), area.top() + area.height() - fit.height);
+    return fit;
+}
+
+void TMainForm::PlaceWindow(QWidget* w, const WindowPlacement& saved) {
+    // A place saved for a screen that is gone, or a hand-edited one, must not
+    // put the window out of sight or make it larger than the screen: a main
+    // window goes onto the screen that holds the middle of its saved place
+    // (else the primary screen), a framed window inside the screen's size.
+    const QRect wanted(saved.left, saved.top, std::max(saved.width, 1), std::max(saved.height, 1));
+    const QScreen* screen =
+        w->isWindow() ? QGuiApplication::screenAt(wanted.center()) : this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!w->isWindow()) area = QRect(QPoint(0, 0), area.size());
+    // The size the window will take at least, so that the fitted place holds it.
+    WindowPlacement least = saved;
+    const QSize minimum = w->minimumSize().expandedTo(w->minimumSizeHint());
+    least.width = std::max(saved.width, minimum.width());
+    least.height = std::max(saved.height, minimum.height());
+    const WindowPlacement p = area.isEmpty() ? least : FitPlacement(least, area);
     // The bounds are those the window returns to from a minimized or
     // maximized state, so they are set in the normal state.
     const Qt::WindowStates normal = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -333,20 +360,21 @@ void TMainForm::ReadPositions(const std::filesystem::path& file, const QStringLi
 }
 
 void TMainForm::WritePositions(const std::filesystem::path& file) {
-    IniDocument doc;
-    auto write = [&doc](const QString& section, const WindowPlacement& p) {
-        const std::string s = section.toStdString();
-        doc.WriteInteger(s, "Top", p.top);
-        doc.WriteInteger(s, "Left", p.left);
-        doc.WriteInteger(s, "Height", p.height);
-        doc.WriteInteger(s, "Width", p.width);
-        doc.WriteInteger(s, "WindowState", p.state);
+    std::vector<WindowPlace> open;
+    auto add = [&open](const QString& section, const WindowPlacement& p) {
+        open.push_back({section.toStdString(), p.top, p.left, p.height, p.width, p.state});
     };
-    write(QStringLiteral("MainForm"), PlacementOf(this));
+    add(QStringLiteral("MainForm"), PlacementOf(this));
+    // A window closed just now may wait for its deletion: closed is hidden.
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
-        if (state_.Windows().Has(sub->objectName())) write(sub->objectName(), PlacementOf(sub));
-    // Replaced as a whole: the old file stays until the new one is complete.
-    doc.Save(file);
+        if (!sub->isHidden() && state_.Windows().Has(sub->objectName()))
+            add(sub->objectName(), PlacementOf(sub));
+    // The sections of the framed windows the next start re-opens follow the
+    // windows open now; comments, the dialogs' places and the user's own
+    // sections and keys stay.
+    std::vector<std::string> restored;
+    for (const QString& section : childSections_) restored.push_back(section.toStdString());
+    SaveWindowPlaces(file, open, restored);
 }
 
 void TMainForm::ShowSavedHouseSystem() {

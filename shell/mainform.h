@@ -44,6 +44,10 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
+// The placement moved and shrunk as little as needed to lie wholly within
+// `area`.
+WindowPlacement FitPlacement(const WindowPlacement& p, const QRect& area);
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -167,6 +171,10 @@ private:
     // During start-up and shutdown an error already shown is not shown again.
     bool quietRepeats_ = true;
     std::set<QString> reported_;
+    // Sections of the windows opened in the frame during this run (the
+    // restored ones among them): a save of the positions drops those closed
+    // since, so that the next start does not re-open them.
+    std::set<QString> childSections_;
     std::array<QAction*, 8> languageItems_{};
     QMdiArea* mdi_;
     QToolBar* toolbar_ = nullptr;

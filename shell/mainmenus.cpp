@@ -537,6 +537,7 @@ QMdiSubWindow* TMainForm::OpenChildWindow(const QString& section) {
                            mdi_->subWindowList(QMdiArea::CreationOrder).first()->isMaximized();
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setObjectName(name);
+    childSections_.insert(name);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     PrepareWindow(window, name);
     sub->setProperty(help::kContextProperty, window->property(help::kContextProperty));
@@ -562,6 +563,7 @@ QMdiSubWindow* TMainForm::DisplayDegreeDial(int angle) {
                                mdi_->subWindowList(QMdiArea::CreationOrder).first()->isMaximized();
         sub = mdi_->addSubWindow(window);
         sub->setObjectName(ownSection);
+        childSections_.insert(ownSection);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         PrepareWindow(window, kDegreeDial);
         sub->setProperty(help::kContextProperty, window->property(help::kContextProperty));

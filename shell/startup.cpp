@@ -178,9 +178,15 @@ int RunProgram(int argc, char** argv) {
     StartOptions options;
     const bool quit = parser.isSet(quitAfterStart);
     options.showTipOfDay = !quit;
-    if (parser.isSet(userFolder))
+    if (parser.isSet(userFolder)) {
         options.userFolder = RawOptionValue(argc, argv, "user-folder")
                                  .value_or(PathFromText(parser.value(userFolder)));
+        // An empty name would quietly mean the usual folder.
+        if (options.userFolder.empty()) {
+            std::cerr << "zyn: --user-folder: give a folder, not an empty text\n";
+            return 2;
+        }
+    }
     if (parser.isSet(checkDatabase)) options.connect = ConnectCheckedProgramData;
     if (parser.isSet(restore))
         options.restoreFile =

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "calc/relationship.h"
+#include "cli/birthargs.h"
 #include "cli/birthinput.h"
 #include "cli/chartio.h"
 #include "cli/commandline.h"
+#include "cli/outputfile.h"
 #include "wheel/wheelexport.h"
 
 namespace {
@@ -27,6 +29,7 @@ using namespace zyn::cli;
 
 constexpr int kBadInput = kBadInputExit;
 const std::string kWho = "zyn-cli wheel";
+constexpr int kMaxSizePx = 4000;
 
 struct WheelOptions {
     std::string layout, output;
@@ -48,8 +51,11 @@ std::vector<std::string> TakeWheelOptions(const std::vector<std::string>& args, 
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used != text.size() || px < 100 || px > 10000)
-            throw BadInput{"--size: give the side in pixels, 100 to 10000 (not \"" + text + "\")"};
+        // 4000 pixels print sharply on A3 at 300 dpi; far larger sides cost
+        // seconds and gigabytes for nothing a page can show.
+        if (used != text.size() || px < 100 || px > kMaxSizePx)
+            throw BadInput{"--size: give the side in pixels, 100 to " + std::to_string(kMaxSizePx) +
+                           " (not \"" + Shown(text) + "\")"};
         w.size = px;
     });
     own.Flag("--bw", w.bw);
@@ -67,7 +73,7 @@ const char* const kHelp =
     "  --output FILE      .png, .svg or .pdf (required)\n"
     "  --layout single|double  with two charts: double (default) puts the second chart\n"
     "                     inside the first, single draws two wheels side by side\n"
-    "  --size PX          side of one wheel in pixels (default 800)\n"
+    "  --size PX          side of one wheel in pixels, 100 to 4000 (default 800)\n"
     "  --bw               black and white\n"
     "  --aspects          aspect lines inside a single wheel\n"
     "  --zero-aries-left  0 degrees Aries on the left instead of the Ascendant\n"
@@ -76,10 +82,7 @@ const char* const kHelp =
     "The birth options are those of 'zyn-cli chart' (see zyn-cli chart --help).\n";
 
 int Run(std::vector<std::string> args) {
-    if (AsksForHelp(args)) {
-        std::cout << kHelp;
-        return 0;
-    }
+    if (AsksForHelp(args)) return WriteHelp(kWho, kHelp);
     WheelOptions w;
     args = TakeWheelOptions(args, w);
     if (w.output.empty()) throw BadInput{"--output: give the picture file (.png, .svg or .pdf)"};
@@ -88,9 +91,9 @@ int Run(std::vector<std::string> args) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower != ".png" && lower != ".svg" && lower != ".pdf")
-        throw BadInput{"--output: " + w.output + " is not a .png, .svg or .pdf file"};
+        throw BadInput{"--output: \"" + Shown(w.output) + "\" is not a .png, .svg or .pdf file"};
     if (!w.layout.empty() && w.layout != "single" && w.layout != "double")
-        throw BadInput{"--layout: single or double (not \"" + w.layout + "\")"};
+        throw BadInput{"--layout: single or double (not \"" + Shown(w.layout) + "\")"};
 
     const PairArgs split = SplitAtWith(args);
     const bool pair = split.with;
@@ -112,9 +115,12 @@ int Run(std::vector<std::string> args) {
         throw BadInput{"--layout: a relationship chart is one wheel"};
     if (!pair && w.layout == "double")
         throw BadInput{"--layout: double needs a second person after --with"};
-    const BirthData b1 = ReadBirth(o1, kWho + ": ");
+    const BirthData b1 = pair ? ForPerson(1, [&] { return ReadBirth(o1, kWho + ": person 1: "); })
+                              : ReadBirth(o1, kWho + ": ");
     const std::optional<BirthData> b2 =
-        pair ? std::optional(ReadBirth(o2, kWho + ": ")) : std::nullopt;
+        pair ? std::optional(
+                   ForPerson(2, [&] { return ReadBirth(o2, kWho + ": " + PersonPrefix(2)); }))
+             : std::nullopt;
 
     THoroscope c1, c2;
     Cast(c1, b1);
@@ -144,12 +150,19 @@ int Run(std::vector<std::string> args) {
     char name[] = "zyn-wheel";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    const QString error =
-        relationship
-            ? WriteWheelFile(QString::fromStdString(w.output), shown, nullptr, options)
-            : WriteWheelFile(QString::fromStdString(w.output), c1, b2 ? &c2 : nullptr, options);
-    if (!error.isEmpty()) {
-        std::cerr << "zyn-cli wheel: " << error.toStdString() << "\n";
+    // Drawn whole in memory first: the file is written completely or not at
+    // all, under the name exactly as given (its bytes need not be UTF-8).
+    QString error;
+    const QString format = QString::fromStdString(lower.substr(1));
+    const QByteArray bytes = relationship
+                                 ? EncodeWheelFile(format, shown, nullptr, options, &error)
+                                 : EncodeWheelFile(format, c1, b2 ? &c2 : nullptr, options, &error);
+    std::string failed = error.toStdString();
+    if (failed.empty())
+        failed = WriteOutputFile(
+            w.output, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!failed.empty()) {
+        std::cerr << kWho << ": cannot write " << Shown(w.output) << ": " << failed << "\n";
         return 1;
     }
     return 0;

@@ -1,9 +1,8 @@
 #include "wheel/wheelexport.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "wheel/chartview.h"
@@ -59,20 +58,21 @@ QImage RenderWheelImage(const THoroscope& first, const THoroscope* second,
     return image;
 }
 
-QString WriteWheelFile(const QString& path, const THoroscope& first, const THoroscope* second,
-                       const TWheelExportOptions& options) {
-    const QString ext = QFileInfo(path).suffix().toLower();
+QByteArray EncodeWheelFile(const QString& format, const THoroscope& first, const THoroscope* second,
+                           const TWheelExportOptions& options, QString* error) {
+    const QString ext = format.toLower();
     const QSize size = CanvasSize(second, options);
-    // Written beside the target and renamed over it, so that a failed export
-    // leaves any earlier file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return path + QStringLiteral(": ") + file.errorString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     if (ext == QLatin1String("png")) {
-        if (!RenderWheelImage(first, second, options).save(&file, "PNG"))
-            return path + QStringLiteral(": the image could not be written");
+        if (!RenderWheelImage(first, second, options).save(&buffer, "PNG")) {
+            if (error) *error = QStringLiteral("the image could not be made");
+            return {};
+        }
     } else if (ext == QLatin1String("svg")) {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QStringLiteral("Chart wheel"));
@@ -81,7 +81,7 @@ QString WriteWheelFile(const QString& path, const THoroscope& first, const THoro
         QPainter p(&svg);
         Paint(p, first, second, options, true);
     } else if (ext == QLatin1String("pdf")) {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setTitle(QStringLiteral("Chart wheel"));
         // One page the size of the picture at 96 dpi, no margins.
         pdf.setResolution(96);
@@ -90,11 +90,11 @@ QString WriteWheelFile(const QString& path, const THoroscope& first, const THoro
         QPainter p(&pdf);
         Paint(p, first, second, options);
     } else {
-        file.cancelWriting();
-        return path + QStringLiteral(": unknown picture type (use .png, .svg or .pdf)");
+        if (error) *error = QStringLiteral("unknown picture type (use .png, .svg or .pdf)");
+        return {};
     }
-    if (!file.commit()) return path + QStringLiteral(": ") + file.errorString();
-    return {};
+    buffer.close();
+    return bytes;
 }
 
 } // namespace zyn

@@ -2,6 +2,7 @@
 // export command and the reference images of the tests use the same code.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -23,9 +24,10 @@ struct TWheelExportOptions {
 QImage RenderWheelImage(const THoroscope& first, const THoroscope* second,
                         const TWheelExportOptions& options, qreal ratio = 1);
 
-// Writes PNG, SVG or PDF by the file's extension; an empty text on success,
-// otherwise what went wrong.
-QString WriteWheelFile(const QString& path, const THoroscope& first, const THoroscope* second,
-                       const TWheelExportOptions& options);
+// The whole file in the format named by `format` ("png", "svg" or "pdf",
+// any case), drawn in memory so that the caller can write it completely or
+// not at all. Empty, with `error` set, when it cannot be made.
+QByteArray EncodeWheelFile(const QString& format, const THoroscope& first, const THoroscope* second,
+                           const TWheelExportOptions& options, QString* error);
 
 } // namespace zyn

@@ -36,22 +36,15 @@ TEST(ParseAngle, AllWrittenFormsGiveTheChartConvention) {
         double packed; // D.MMSS, latitude north +, longitude west +
     };
     const Row rows[] = {
-        {"52N31", Axis::Latitude, 52.31},
-        {"52:31N", Axis::Latitude, 52.31},
-        {"33S52", Axis::Latitude, -33.52},
-        {"33:52:10S", Axis::Latitude, -33.5210},
-        {"52n31", Axis::Latitude, 52.31},
-        {"-33.5", Axis::Latitude, -33.30},
-        {"52.5N", Axis::Latitude, 52.30},
-        {"13E24", Axis::Longitude, -13.24},
-        {"13:24E", Axis::Longitude, -13.24},
-        {"74W00", Axis::Longitude, 74.00},
-        {"74W00:30", Axis::Longitude, 74.0030},
-        {"13.4", Axis::Longitude, -13.24},
-        {"-74.0", Axis::Longitude, 74.00},
-        {"0", Axis::Longitude, 0.0},
-        {"52N", Axis::Latitude, 52.00},
-        {"95N00", Axis::Latitude, 95.00}, // range is the chart's to judge
+        {"52N31", Axis::Latitude, 52.31},       {"52:31N", Axis::Latitude, 52.31},
+        {"33S52", Axis::Latitude, -33.52},      {"33:52:10S", Axis::Latitude, -33.5210},
+        {"52n31", Axis::Latitude, 52.31},       {"-33.5", Axis::Latitude, -33.30},
+        {"52.5N", Axis::Latitude, 52.30},       {"13E24", Axis::Longitude, -13.24},
+        {"13:24E", Axis::Longitude, -13.24},    {"74W00", Axis::Longitude, 74.00},
+        {"74W00:30", Axis::Longitude, 74.0030}, {"13.4", Axis::Longitude, -13.24},
+        {"-74.0", Axis::Longitude, 74.00},      {"0", Axis::Longitude, 0.0},
+        {"52N", Axis::Latitude, 52.00},         {"90S00", Axis::Latitude, -90.00},
+        {"180W", Axis::Longitude, 180.00},
     };
     for (const Row& r : rows) {
         const auto p = ParseAngle(r.text, r.axis);
@@ -61,6 +54,17 @@ TEST(ParseAngle, AllWrittenFormsGiveTheChartConvention) {
     for (const char* bad : {"52E31", "52N61", "abc", "5 2N31", "52:31", "N52"})
         EXPECT_FALSE(ParseAngle(bad, Axis::Latitude)) << bad;
     EXPECT_FALSE(ParseAngle("13N24", Axis::Longitude));
+    // Beyond the poles and the date line, said in the option's terms.
+    for (const char* beyond : {"95N00", "91", "-90.01", "90:00:01S"}) {
+        const auto p = ParseAngle(beyond, Axis::Latitude);
+        EXPECT_FALSE(p) << beyond;
+        EXPECT_NE(p.error.find("beyond the poles"), std::string::npos) << beyond << ": " << p.error;
+    }
+    for (const char* beyond : {"181E", "180.5", "180W00:01"}) {
+        const auto p = ParseAngle(beyond, Axis::Longitude);
+        EXPECT_FALSE(p) << beyond;
+        EXPECT_NE(p.error.find("beyond the date line"), std::string::npos) << beyond;
+    }
 }
 
 TEST(ParseOffset, DirectionsAndSignedHoursEast) {

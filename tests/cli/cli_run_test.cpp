@@ -303,6 +303,13 @@ TEST(CliPerson, DamagedStoredDataIsReportedNotCast) {
             "('Ada', 'Time', '19000101', '12:30', '+0000'), "
             "('Bo', 'Leap', '17000229', '120000', '+0000'), "
             "('Cy', 'Summer', '19000101', '120000', 'one hour')");
+        db->Connection().Exec(
+            "INSERT INTO NAME (FirstName, LastName, BirthDate, BirthTime, Latitude, Longitude, "
+            "TimeZone, SummerTime) VALUES "
+            "('Di', 'Zone', '19000101', '120000', 5540, -1235, 'abcdefgh', '+0000'), "
+            "('Ed', 'Far', '19000101', '120000', 1e300, -1235, '0100E', '+0000'), "
+            "('Flo', 'Zone', '19000101', '120000', 5540, -1235, '9939E', '+0000'), "
+            "('Gus', 'Pole', '19000101', '120000', 9100, -1235, '0100E', '+0000')");
     }
     const struct {
         const char* person;
@@ -311,6 +318,10 @@ TEST(CliPerson, DamagedStoredDataIsReportedNotCast) {
         {"Ada Time", "\"Ada Time\" is damaged: its birth time \"12:30\""},
         {"Bo Leap", "\"Bo Leap\" is damaged: its birth date 1700-02-29 does not exist"},
         {"Cy Summer", "\"Cy Summer\" is damaged: its summer time \"one hour\""},
+        {"Di Zone", "\"Di Zone\" is damaged: its time zone \"abcdefgh\" is no zone"},
+        {"Ed Far", "\"Ed Far\" is damaged: its latitude reads 1e+300"},
+        {"Flo Zone", "\"Flo Zone\" is damaged: its time zone \"9939E\" is no zone"},
+        {"Gus Pole", "\"Gus Pole\" is damaged: its latitude reads 9100, beyond the poles"},
     };
     for (const auto& row : rows) {
         const CliRun r = RunCli("chart --person \"" + std::string(row.person) +
@@ -329,13 +340,43 @@ TEST(CliPerson, DamagedStoredDataIsReportedNotCast) {
     fs::remove_all(folder);
 }
 
+TEST(CliChart, ControlCharactersOfANameDoNotReachTheText) {
+    // A line break and a terminal's escape sequence in the name.
+    const std::string birth = "--date 1879-03-14 --time 11:30 --lat 48N24 --lon 10E00 --zone 1";
+    const CliRun r =
+        RunCli("chart " + birth + " --name \"$(printf 'Ann\\033[2J\\nBo Berg')\"", "2>/dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find('\033'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Ann [2J Bo Berg") << r.out;
+    const CliRun json = RunCli(
+        "chart " + birth + " --json --name \"$(printf 'Ann\\033[2J\\nBo Berg')\"", "2>/dev/null");
+    ASSERT_EQ(json.exitCode, 0) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["name"], "Ann\033[2J\nBo Berg");
+}
+
 TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
     const struct {
         std::string args;
         std::string message;
     } rows[] = {
         {"chart --date 1879-03-14 --time 11:30 --lat 95N00 --lon 10E --zone 1",
-         "Incorrect Latitude Value!"},
+         "--lat: \"95N00\" lies beyond the poles"},
+        {"chart --date 1879-03-14 --time 11:30 --lat 91 --lon 10E --zone 1",
+         "--lat: \"91\" lies beyond the poles"},
+        {"chart --date 1879-03-14 --time 11:30 --lat 48N --lon 181E --zone 1",
+         "--lon: \"181E\" lies beyond the date line"},
+        // The partner's options are named as the partner's.
+        {"pair " + kCharles + " --with " + kDiana + " --gregorian-start 1582-13-01",
+         "person 2 (after --with): --gregorian-start"},
+        {"pair " + kCharles + " --gregorian-start 1582-13-01 --with " + kDiana,
+         "person 1: --gregorian-start"},
+        // Long values are cut and bytes that are no UTF-8 escaped.
+        {"entries " + kCharles + " --with " + kDiana + " --language " + std::string(100000, 'x'),
+         "--language: no language \"" + std::string(40, 'X') + "\xE2\x80\xA6\" is delivered"},
+        {"text " + std::string(100000, 'Q') + " --for 1 " + kCharles + " --with " + kDiana,
+         "no interpretation text \"" + std::string(40, 'Q') + "\xE2\x80\xA6\""},
+        {"text \"$(printf 'SU\\377')\" --for 1 " + kCharles + " --with " + kDiana,
+         "no interpretation text \"SU\\xFF\""},
         {"chart --date 1879-03-14 --time 25:00 --lat 48N24 --lon 10E --zone 1", "--time"},
         {"chart --date 1300-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 1", "ephemeris range"},
         {"chart --date 1979-01-01 --time 12:00 --lat 48X24 --lon 10E --zone 1", "--lat"},
@@ -349,7 +390,7 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
          "--summer must lie between -12 and +12 hours"},
         {"chart --date 1979-01-01 --time 12:00 --lat 48N24 --lon 10E --zone 1 --name "
          "\"$(printf 'Bad \\377 name')\"",
-         "--name: \"Bad \xEF\xBF\xBD name\" is not valid UTF-8"},
+         "--name: \"Bad \\xFF name\" is not valid UTF-8"},
         {"chart " + kEinstein + " --house tropical", "--house"},
         {"chart " + kEinstein + " --gregorian-start 1582-13-01", "--gregorian-start"},
         // Long values are cut, and a value spread over lines stays on one.
@@ -367,6 +408,23 @@ TEST(CliErrors, BadInputGivesOneLineAndExitCodeTwo) {
         {"horoscope", "unknown command"},
         {"chart --date 1900-02-29 --time 12:00 --lat 48N24 --lon 10E --zone 1",
          "does not exist in the Gregorian calendar"},
+        // An empty value is no value left out.
+        {"chart " + kEinstein + " --summer \"\"", "--summer: give a value, not an empty text"},
+        {"chart --date 1979-01-01 --time 12:00 --place \"\"",
+         "--place: give a value, not an empty text"},
+        {"chart " + kEinstein + " --person \"\"", "--person: give a value, not an empty text"},
+        {"chart " + kEinstein + " --user-folder \"\"",
+         "--user-folder: give a value, not an empty text"},
+        {"pair " + kCharles + " --with " + kDiana + " --name \"\"",
+         "--name: give a value, not an empty text"},
+        // An option given twice is refused, whichever it is.
+        {"chart " + kEinstein + " --time 12:00", "--time"},
+        {"entries " + kCharles + " --with " + kDiana + " --language UK --language DK",
+         "--language: given more than once"},
+        {"text SUX+MOZ --for 1 --for=2 " + kCharles + " --with " + kDiana,
+         "--for: given more than once"},
+        {"entries " + kCharles + " --with " + kDiana + " --language \"\"",
+         "--language: give a value, not an empty text"},
     };
     for (const auto& row : rows) {
         const CliRun r = RunCli(row.args);
@@ -439,6 +497,51 @@ TEST(CliBatch, EachLineGivesItsObjectOrAnErrorNamingTheLine) {
     std::filesystem::remove(file);
 }
 
+TEST(CliBatch, WhatTheJsonReaderWouldPassOverIsABadLine) {
+    const std::string good = R"({"date":"1990-01-01","time":"12:00","lat":"0","lon":"0","zone":0})";
+    const std::string rest = R"("time":"12:00","lat":"0","lon":"0","zone":0)";
+    const struct {
+        const char* name;
+        std::string line;
+        const char* message;
+    } rows[] = {
+        {"a NUL byte", std::string(R"({"date":"1990-01-01",)") + '\0' + rest + "}", "NUL byte"},
+        {"a key twice", R"({"date":"1990-01-01","date":"1991-01-01",)" + rest + "}",
+         "the key \"date\" is given twice"},
+        {"a key twice in the partner's object",
+         good.substr(0, good.size() - 1) + R"(,"with":{"zone":1,"zone":2,"date":"1990-01-01",)" +
+             rest + "}}",
+         "the key \"zone\" is given twice"},
+        {"a with inside with",
+         good.substr(0, good.size() - 1) + R"(,"with":{"date":"1990-01-01",)" + rest +
+             R"(,"with":)" + good + "}}",
+         "another \"with\""},
+        {"a name that is a number", R"({"name":123,"date":"1990-01-01",)" + rest + "}",
+         "\"name\": expected a text"},
+        {"a line of 2 MB",
+         R"({"name":")" + std::string(2 * 1024 * 1024, 'x') + R"(","date":"1990-01-01",)" + rest +
+             "}",
+         "longer than 1 MB"},
+        {"not JSON", "{not json", "parse error at column 3"},
+    };
+    for (const auto& row : rows) {
+        // The bad line between two good ones: the batch goes on, and the error
+        // names the line it came from.
+        const auto file =
+            WriteTemp("zyn-cli-batch-bent.jsonl", good + "\n" + row.line + "\n" + good + "\n");
+        const CliRun r = RunCli("batch " + file.string(), "2>/dev/null");
+        EXPECT_EQ(r.exitCode, 2) << row.name << "\n" << r.out.substr(0, 400);
+        const auto lines = JsonLines(r.out);
+        ASSERT_EQ(lines.size(), 3u) << row.name << "\n" << r.out.substr(0, 400);
+        EXPECT_FALSE(lines[0].contains("error")) << row.name;
+        EXPECT_FALSE(lines[2].contains("error")) << row.name;
+        EXPECT_EQ(lines[1].value("line", 0), 2) << row.name << "\n" << lines[1].dump();
+        const std::string error = lines[1].value("error", "");
+        EXPECT_NE(error.find(row.message), std::string::npos) << row.name << "\n" << error;
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(CliBatch, ExitStatusTellsWhetherEveryLineWasCast) {
     const std::string good = R"({"date":"1990-01-01","time":"12:00","lat":"0","lon":"0","zone":0})";
     struct Row {
@@ -481,14 +584,16 @@ TEST(CliOutput, AFailedWriteIsAnError) {
         WriteTemp("zyn-cli-write-test.jsonl",
                   R"({"date":"1990-01-01","time":"12:00","lat":"0","lon":"0","zone":0})"
                   "\n");
-    for (const std::string& command : {"chart " + kEinstein, "chart " + kEinstein + " --json",
-                                       "pair " + kCharles + " --with " + kDiana,
-                                       "batch " + file.string(), std::string("--help")}) {
+    for (const std::string& command :
+         {"chart " + kEinstein, "chart " + kEinstein + " --json",
+          "pair " + kCharles + " --with " + kDiana, "batch " + file.string(), std::string("--help"),
+          std::string("chart --help"), std::string("pair --help"), std::string("wheel --help"),
+          std::string("report --help")}) {
         // A full disk, and a standard output that is not open at all.
         for (const char* redirect : {"2>&1 >/dev/full", "2>&1 >&-"}) {
             const CliRun r = RunCli(command, redirect);
             EXPECT_EQ(r.exitCode, 1) << command << " " << redirect << "\n" << r.out;
-            if (command != "--help") {
+            if (command.find("--help") == std::string::npos) {
                 EXPECT_NE(r.out.find("zyn-cli: cannot write the output"), std::string::npos)
                     << command << " " << redirect << "\n"
                     << r.out;

@@ -209,10 +209,19 @@ TEST_F(Collection, PersonReachesTheChartInOneInactiveSpell) {
     EXPECT_FALSE(LoadPersonIntoChart(data_, "No", "One", untouched));
     EXPECT_TRUE(untouched.calls.empty());
 
-    // A value the chart refuses propagates; the chart stays inactive.
+    // A stored zone beyond 12 hours is refused on reading, naming the person
+    // and the field, before the chart is touched.
     FakeChart refusing;
-    EXPECT_THROW(LoadPersonIntoChart(data_, "Bad", "Zone", refusing), std::runtime_error);
-    EXPECT_FALSE(refusing.active);
+    try {
+        LoadPersonIntoChart(data_, "Bad", "Zone", refusing);
+        ADD_FAILURE() << "the zone 9900W must be refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Bad Zone\" is damaged: its time zone \"9900W\""),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(refusing.calls.empty());
+    EXPECT_TRUE(refusing.active);
 }
 
 TEST_F(Collection, OrbSetFillsTheAspectSlotsOfEachPoint) {

@@ -1,6 +1,7 @@
 #include "settings/ini.h"
 
 #include "testdir.h"
+#include "tests/support/smalldisk.h"
 
 #include <sys/stat.h>
 
@@ -290,6 +291,108 @@ TEST(IniText, Utf8CutsKeepWholeCharacters) {
     EXPECT_EQ(Utf8Prefix("Vædderen", 2), "Væ");
     EXPECT_EQ(Utf8Length("Vædderen"), 8u);
     EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
+}
+
+} // namespace
+} // namespace zyn
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(IniDocument, FilesThatAreNotRegularOrAreHugeAreRefusedAndLeftAlone) {
+    TempDir dir;
+    const auto fifo = dir / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir / "huge.ini";
+    std::string big = "[System]\n";
+    while (big.size() <= kMaxSettingsFileBytes) big += "; a comment line of some length\n";
+    WriteFile(huge, big);
+    const auto justBelow = dir / "large.ini";
+    WriteFile(justBelow, big.substr(0, kMaxSettingsFileBytes));
+
+    const struct {
+        fs::path file;
+        const char* why;
+    } refused[] = {{fifo, "it is not a regular file"}, {huge, "it is larger than 1 MB"}};
+    for (const auto& c : refused) {
+        for (const bool saving : {false, true}) {
+            try {
+                if (saving) {
+                    IniDocument doc;
+                    doc.WriteBool("System", "SaveOnExit", true);
+                    doc.Save(c.file);
+                } else {
+                    IniDocument::Load(c.file);
+                }
+                ADD_FAILURE() << c.file << " must be refused";
+            } catch (const SettingsError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.file.filename().string()), std::string::npos)
+                    << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(ReadFile(huge), big);
+    EXPECT_NO_THROW(IniDocument::Load(justBelow)) << "the limit lies above any real file";
+}
+
+TEST(IniDocument, ManySectionsAreListedOnceEachWithoutRegardToCase) {
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += "[Win" + std::to_string(i) + "]\nTop=1\n";
+    text += "[WIN1]\nLeft=2\n[win0]\n";
+    EXPECT_EQ(IniDocument::Parse(text).Sections(),
+              (std::vector<std::string>{"Win0", "Win1", "Win2"}));
+}
+
+TEST(IniDocument, SavingThroughASymbolicLinkUpdatesTheFileItPointsTo) {
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    WriteFile(dir / "real" / "zyn.ini", "; mine\n[System]\nSaveOnExit=0\n");
+    fs::create_symlink("real/zyn.ini", dir / "middle.ini");  // relative to the link's folder
+    fs::create_symlink(dir / "middle.ini", dir / "ZYN.INI"); // a chain of two
+    IniDocument doc = IniDocument::Load(dir / "ZYN.INI");
+    doc.WriteBool("System", "SaveOnExit", true);
+    EXPECT_TRUE(doc.Save(dir / "ZYN.INI"));
+    EXPECT_TRUE(fs::is_symlink(dir / "ZYN.INI"));
+    EXPECT_TRUE(fs::is_symlink(dir / "middle.ini"));
+    EXPECT_EQ(ReadFile(dir / "real" / "zyn.ini"), "; mine\n[System]\nSaveOnExit=1\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1) << "no temporary file";
+
+    // A link that leads nowhere is reported and stays as it is.
+    fs::create_symlink("gone.ini", dir / "dangling.ini");
+    try {
+        doc.Save(dir / "dangling.ini");
+        ADD_FAILURE() << "a dangling link must be reported";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find("dangling.ini"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.ini"));
+    EXPECT_FALSE(fs::exists(dir / "gone.ini"));
+}
+
+TEST(IniDocument, AFullDiskBehindALinkKeepsTheTargetAndTheLink) {
+    test::SmallDisk disk(64 * 1024);
+    ZYN_REQUIRE_SMALL_DISK(disk);
+    TempDir dir;
+    const std::string old = "[System]\nSaveOnExit=0\n";
+    WriteFile(disk / "ZYN.INI", old);
+    fs::create_symlink(disk / "ZYN.INI", dir / "ZYN.INI");
+    disk.Fill(0);
+    IniDocument doc = IniDocument::Load(dir / "ZYN.INI");
+    doc.WriteString("Startup", "Place", std::string(20000, 'x'));
+    try {
+        doc.Save(dir / "ZYN.INI");
+        ADD_FAILURE() << "the disk is full";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.Problem(), FileProblem::WriteFailed) << e.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "ZYN.INI"));
+    EXPECT_EQ(ReadFile(disk / "ZYN.INI"), old);
+    EXPECT_FALSE(fs::exists(IniTempPath(disk / "ZYN.INI")));
 }
 
 } // namespace

@@ -9,15 +9,18 @@
 #include "tests/shell/qtapp.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -257,7 +260,7 @@ TEST_F(StartUp, WindowPositionsAndHouseSystemComeFromTheUserFiles) {
     EXPECT_EQ(main->pos(), QPoint(10, 30));
     EXPECT_EQ(main->size(), QSize(600, 400));
 
-    // Save on exit writes both files; the positions file is written anew.
+    // Save on exit writes both files.
     main->Action("mnuEqual")->trigger();
     main->move(55, 66);
     main->close();
@@ -376,6 +379,91 @@ TEST_F(StartUp, SavedHouseSystemAndAnalysisYearsReachEveryChart) {
         EXPECT_EQ(static_cast<int>(chart.HouseSystem()), 2) << slot;
     }
     EXPECT_TRUE(main->Action("mnuEqual")->isChecked());
+}
+
+TEST_F(StartUp, SaveOnExitKeepsTheUsersLinesInThePositionsFile) {
+    auto registerSymbols = [](TWindowRegistry& windows) {
+        windows.Register("WinSymbols", [](TAppState&) { return new QWidget; });
+        windows.Register("WinCPos", [](TAppState&) { return new QWidget; });
+    };
+    // A comment, the place of the save-place dialog (the program writes it), a
+    // window that comes back open, one the user closes, a section of the
+    // user's own.
+    WriteFile(user_ / "ZynPos.ini", "; my screens: laptop left, monitor right\n"
+                                    "[MainForm]\nTop=30\nLeft=40\nHeight=400\nWidth=600\n"
+                                    "WindowState=0\n"
+                                    "[SavePlaceDlg]\nTop=70\nLeft=80\nHeight=200\nWidth=300\n"
+                                    "WindowState=0\n"
+                                    "[WinSymbols]\nTop=1\nLeft=2\nHeight=150\nWidth=160\n"
+                                    "WindowState=0\n"
+                                    "[WinCPos]\nTop=3\nLeft=4\nHeight=150\nWidth=160\n"
+                                    "WindowState=0\n"
+                                    "[MyLayout]\nNote=keep the tables small\n");
+    WriteFile(user_ / "ZYN.INI", "[System]\nSaveOnExit=1\n");
+    StartOptions options = Options();
+    options.registerWindows = registerSymbols;
+    auto main = StartProgram(options);
+    ASSERT_NE(main, nullptr);
+    QMdiSubWindow* cusps = main->findChild<QMdiSubWindow*>("WinCPos");
+    ASSERT_NE(cusps, nullptr) << "re-opened from the positions file";
+    cusps->close();
+    main->move(55, 66);
+    main->close();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+
+    const std::string text = [&] {
+        std::ifstream in(user_ / "ZynPos.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(text.rfind("; my screens: laptop left, monitor right\n", 0), 0u) << text;
+    const IniDocument pos = IniDocument::Parse(text);
+    EXPECT_EQ(pos.Sections(),
+              (std::vector<std::string>{"MainForm", "SavePlaceDlg", "WinSymbols", "MyLayout"}))
+        << text;
+    EXPECT_EQ(pos.ReadInteger("MainForm", "Left", -1), 55);
+    EXPECT_EQ(pos.ReadInteger("SavePlaceDlg", "Left", -1), 80);
+    EXPECT_EQ(pos.ReadInteger("WinSymbols", "Width", -1), 160);
+    EXPECT_EQ(pos.ReadString("MyLayout", "Note", ""), "keep the tables small");
+}
+
+TEST_F(StartUp, RestoredWindowsStayOnTheScreenAtASizeThatFitsIt) {
+    auto registerSymbols = [](TWindowRegistry& windows) {
+        windows.Register("WinSymbols", [](TAppState&) { return new QWidget; });
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        std::string place; // Top, Left, Height, Width
+    } cases[] = {
+        {"far up and left", "Top=-100000\nLeft=-100000\nHeight=300\nWidth=400\n"},
+        {"far down and right", "Top=100000\nLeft=100000\nHeight=300\nWidth=400\n"},
+        {"huge", "Top=0\nLeft=0\nHeight=1000000000\nWidth=1000000000\n"},
+        {"huge and far", "Top=-1000000000\nLeft=1000000000\nHeight=1000000000\nWidth=5\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(user_ / "ZynPos.ini",
+                  "[MainForm]\n" + c.place + "WindowState=0\n[WinSymbols]\n" + c.place);
+        StartOptions options = Options();
+        options.registerWindows = registerSymbols;
+        auto main = StartProgram(options);
+        ASSERT_NE(main, nullptr) << c.name;
+        // On the screen but for the few pixels of a frame the platform adds
+        // once the window is shown.
+        const QRect onScreen = screen.intersected(main->geometry());
+        EXPECT_TRUE(main->width() <= screen.width() && main->height() <= screen.height() &&
+                    onScreen.width() >= main->width() - 8 &&
+                    onScreen.height() >= main->height() - 8)
+            << c.name << ": " << main->geometry().x() << "," << main->geometry().y() << " "
+            << main->width() << "x" << main->height();
+        QMdiSubWindow* sub = main->findChild<QMdiSubWindow*>("WinSymbols");
+        ASSERT_NE(sub, nullptr) << c.name;
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen.size()).contains(sub->geometry()))
+            << c.name << ": " << sub->x() << "," << sub->y() << " " << sub->width() << "x"
+            << sub->height();
+        main->State().Setup().saveOnExit = false;
+        main->close();
+    }
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(StartUp, ChildWindowPositionsAreSavedAndRestored) {

@@ -127,6 +127,10 @@ TEST(WheelExport, BadOptionsGiveOneLineAndExitCodeTwo) {
         "wheel --date 1879-02-30 --time 11:30 --lat 48N24 --lon 10E00 --zone 0" + out,
         "wheel " + kEinstein + out + " --with --date 1969-07-20", // partner incomplete
         "wheel " + kEinstein + out + " --colour red",             // unknown option
+        "wheel " + kEinstein + out + " --size 4001",              // beyond what prints well
+        "wheel " + kEinstein + out + " --layout \"\"",            // empty
+        "wheel " + kEinstein + out + " --output other.png",       // twice
+        "wheel " + kEinstein + out + " --size 300 --size=400",    // twice
     };
     for (const std::string& args : cases) {
         const CliRun r = RunCli(args);
