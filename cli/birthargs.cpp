@@ -229,9 +229,11 @@ Parsed<PackedDMS> ParseAngle(std::string_view text, Axis axis) {
                                              static_cast<Extended>(seconds) / 3600;
     if (magnitude > (lat ? 90 : 180)) {
         Parsed<PackedDMS> beyond;
-        beyond.error = "\"" + Shown(text) + "\" lies beyond " +
-                       (lat ? "the poles (latitudes reach 90 degrees north or south)"
-                            : "the date line (longitudes reach 180 degrees east or west)");
+        beyond.error = '"';
+        beyond.error += Shown(text);
+        beyond.error += "\" lies beyond ";
+        beyond.error += lat ? "the poles (latitudes reach 90 degrees north or south)"
+                            : "the date line (longitudes reach 180 degrees east or west)";
         return beyond;
     }
     // Sign in map convention (north and east positive) first.

@@ -66,8 +66,13 @@ std::string WriteReplacing(const std::string& path, std::string_view bytes,
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) +
-               (attempt == 0 ? std::string() : "-" + std::to_string(attempt));
+        temp = path;
+        temp += ".tmp";
+        temp += std::to_string(::getpid());
+        if (attempt > 0) {
+            temp += '-';
+            temp += std::to_string(attempt);
+        }
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return Reason(errno);
     }
