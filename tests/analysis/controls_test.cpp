@@ -363,7 +363,7 @@ TEST_F(Controls, ControlsFollowTheirChartsAndLetDestroyedOnesGo) {
 }
 
 TEST_F(Controls, TextsComeFromTheLanguageTokens) {
-    const auto token = [](int n) { return "T" + std::to_string(n); };
+    const auto token = [](int n) { return std::string(1, 'T').append(std::to_string(n)); };
     TCompatibility compat;
     EXPECT_EQ(compat.Look().labels[0][0], "Romance"); // Venus row until texts are assigned
     compat.ApplyTokens(token);

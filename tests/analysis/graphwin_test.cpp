@@ -50,8 +50,8 @@ struct Seen {
 std::optional<Seen> Click(QWidget* w, QPoint at) {
     std::optional<Seen> seen;
     test::ModalWatch watch(
-        [&seen](QWidget& w) {
-            auto* dialog = qobject_cast<TfrmInterp*>(&w);
+        [&seen](QWidget& modal) {
+            auto* dialog = qobject_cast<TfrmInterp*>(&modal);
             seen = Seen{dialog->windowTitle(),
                         dialog->Keyword(),
                         dialog->Text(),
@@ -61,7 +61,7 @@ std::optional<Seen> Click(QWidget* w, QPoint at) {
                         dialog->property("zynHelpContext").toInt()};
             dialog->reject();
         },
-        [](QWidget& w) { return qobject_cast<TfrmInterp*>(&w) != nullptr; });
+        [](QWidget& modal) { return qobject_cast<TfrmInterp*>(&modal) != nullptr; });
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
     return seen;
 }
