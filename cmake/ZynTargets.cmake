@@ -32,7 +32,7 @@ function(zyn_test name)
     # GCC 12 at -O3 reports impossible bounds inside libstdc++'s string
     # concatenation and copies (GCC bugs 105329, 105651), which tests use freely.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-restrict)
+        target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-restrict -Wno-array-bounds)
     endif()
     if(ZYN_PRECOMPILE_TEST_HEADERS)
         # GoogleTest, and for the tests that drive windows the Qt headers they use,
